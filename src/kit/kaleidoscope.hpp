@@ -1,0 +1,7 @@
+// The kaleidoscope reward screens and their swirl motion engine.
+#pragma once
+
+void swirl_step();
+void kaleidoscope_letter();
+void kaleidoscope_word(const char* word);
+void kaleidoscope_shapes();

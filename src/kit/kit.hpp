@@ -1,0 +1,25 @@
+// The activity kit: the operations every activity shares.
+#pragma once
+
+#include <cstdint>
+
+// The letter-row layouts: seven copies of current_letter in each of two rows.
+enum LetterRows { ROWS_BIG, ROWS_OUTER, ROWS_INNER };
+
+extern int16_t zoom_x, zoom_y;  // where a zoom frame draws and erases its letter
+
+int gprintf(const int16_t* x_ref, const int16_t* y_ref, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+void draw_activity_frame(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t shadow,
+                         int16_t light);
+void open_activity_screen(const char* title, int16_t rule, int16_t shadow, int16_t light,
+                          int16_t title_colour);
+void say_letter();
+void praise_burst();
+void draw_letter_rows(LetterRows layout);
+void erase_letter_rows(LetterRows layout);
+int rand_scaled(int n);  // rand() * n / 32767, truncated: 0 to n
+void poll_key();
+void zoom_style(int16_t k);
+void zoom_show(const char* text, int16_t wait);
+void zoom_in_letter(bool poll);

@@ -1,0 +1,104 @@
+// The one clock, and the pace at which drawing is allowed to happen on it.
+//
+// The old program drew at the speed of a PC of its day, and many of its screens rely on that:
+// a kaleidoscope has no waits, the praise burst's tone sweep lasts as long as its ellipses take
+// to draw. So every drawing call charges the clock what it would have cost: a fixed cost for the
+// call, a cost per character of text, and a cost per pixel written. The constants are the one
+// place where the pace is set; they give, at --speed 1, a praise burst sweep of about 0.9 s, a
+// letter kaleidoscope of 40 items of about 8 s, a keyboard-banger burst of 40 star items of
+// about 8 s and one of 200 pixel items of under 10 s.
+#include "platform/clock.hpp"
+
+#include <algorithm>
+
+#include "platform/internal.hpp"
+
+namespace plat {
+namespace {
+
+struct PaceCost {
+    double per_call_us;
+    double per_char_us;
+};
+constexpr double kPerPixelUs = 0.16;
+PaceCost cost_of(PaceOp op) {
+    switch (op) {
+        case PaceOp::Pixel:
+            return {22, 0};
+        case PaceOp::Line:
+            return {30, 0};
+        case PaceOp::Rect:
+            return {90, 0};
+        case PaceOp::Bar:
+            return {40, 0};
+        case PaceOp::Ellipse:
+            return {60, 0};
+        case PaceOp::Circle:
+            return {60, 0};
+        case PaceOp::Text:
+            return {10, 120};
+        case PaceOp::Clear:
+            return {40, 0};
+        case PaceOp::Image:
+            return {40, 0};
+    }
+    return {0, 0};
+}
+
+uint64_t g_pace_due = 0;
+double g_pace_fraction = 0;
+uint64_t g_last_present = 0;
+uint64_t g_presented_version = ~0ull;
+constexpr uint64_t kFrameUs = 16667;
+
+}  // namespace
+
+double pace_cost_us(PaceOp op, long long pixels, int chars) {
+    PaceCost c = cost_of(op);
+    return c.per_call_us + c.per_char_us * chars + kPerPixelUs * static_cast<double>(pixels);
+}
+
+void pace_charge(PaceOp op, long long pixels, int chars) {
+    note_activity();
+    double speed = platform_config().speed > 0 ? platform_config().speed : 1;
+    g_pace_fraction += pace_cost_us(op, pixels, chars) / speed;
+    auto whole = static_cast<uint64_t>(g_pace_fraction);
+    g_pace_fraction -= static_cast<double>(whole);
+    uint64_t now = g_backend->now_us();
+    g_pace_due = std::max(g_pace_due, now) + whole;
+    present_if_due();
+    if (g_pace_due > now + g_backend->pace_slack_us()) g_backend->wait_until(g_pace_due, false);
+}
+
+void pace_settle() {
+    if (g_pace_due > g_backend->now_us()) g_backend->wait_until(g_pace_due, false);
+}
+
+void present_now() {
+    uint64_t v = g_screen.version + mouse_version();
+    if (v == g_presented_version) return;
+    g_presented_version = v;
+    g_last_present = g_backend->now_us();
+    g_backend->present();
+}
+
+void present_if_due() {
+    if (g_backend->now_us() - g_last_present >= kFrameUs) present_now();
+}
+
+}  // namespace plat
+
+using namespace plat;
+
+uint64_t clock_now_us() {
+    return g_backend->now_us();
+}
+double clock_now_ms() {
+    return static_cast<double>(g_backend->now_us()) / 1000.0;
+}
+
+void clock_wait_us(uint64_t us) {
+    pace_settle();
+    present_now();
+    g_backend->wait_until(g_backend->now_us() + us, false);
+}

@@ -1,0 +1,78 @@
+// Finding the program's data files.
+#include "platform/datafiles.hpp"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/platform.hpp"
+
+#ifndef LETRAVOX_INSTALL_DATA_DIR
+#define LETRAVOX_INSTALL_DATA_DIR "/usr/local/share/letravox"
+#endif
+
+namespace {
+
+bool is_file(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string exe_dir() {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "";
+    std::string path(buf, static_cast<size_t>(n));
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
+// The entry of dir whose name is `name` without regard to case; the exact spelling first.
+std::string find_in(const std::string& dir, const std::string& name) {
+    std::string exact = dir + "/" + name;
+    if (is_file(exact)) return exact;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return "";
+    std::string found;
+    while (dirent* e = ::readdir(d)) {
+        if (::strcasecmp(e->d_name, name.c_str()) == 0 && is_file(dir + "/" + e->d_name)) {
+            // Several spellings in one folder: take the first in name order, so it is stable.
+            if (found.empty() || std::string(e->d_name) < found) found = e->d_name;
+        }
+    }
+    ::closedir(d);
+    return found.empty() ? "" : dir + "/" + found;
+}
+
+}  // namespace
+
+std::vector<std::string> data_search_dirs() {
+    const PlatformConfig& cfg = platform_config();
+    if (!cfg.data_dir.empty()) return {cfg.data_dir};
+    std::vector<std::string> dirs{"."};
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        dirs.push_back(std::string(xdg) + "/letravox");
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        dirs.push_back(std::string(home) + "/.local/share/letravox");
+    std::string exe = exe_dir();
+    if (!exe.empty()) {
+        dirs.push_back(exe + "/data");                  // run from the build tree
+        dirs.push_back(exe + "/../share/letravox");     // installed under any prefix
+        dirs.push_back(exe + "/../../share/letravox");  // installed in PREFIX/games
+    }
+    dirs.push_back(LETRAVOX_INSTALL_DATA_DIR);
+    return dirs;
+}
+
+std::string data_find(const std::string& name) {
+    if (name.empty()) return "";
+    if (name.find('/') != std::string::npos) return is_file(name) ? name : "";
+    for (const std::string& dir : data_search_dirs()) {
+        std::string p = find_in(dir, name);
+        if (!p.empty()) return p;
+    }
+    return "";
+}

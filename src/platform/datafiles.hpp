@@ -1,0 +1,13 @@
+// Where the program's data files are found, by name and without regard to case: the current
+// folder first (a parent's own files win), then the user's data folder, then the defaults that
+// the build or the installation put beside the program. --data-dir looks in that folder alone.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The path of the file, or "" when no folder holds it. A name with a '/' is taken as a path.
+std::string data_find(const std::string& name);
+
+// The folders searched, in order.
+std::vector<std::string> data_search_dirs();

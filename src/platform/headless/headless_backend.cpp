@@ -1,0 +1,178 @@
+// The headless backend: no window, no audio device, a virtual clock that jumps instead of
+// sleeping, and a script that types keys, moves the mouse and takes screenshots.
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "platform/headless/script.hpp"
+#include "platform/internal.hpp"
+#include "platform/trace.hpp"
+
+namespace plat {
+namespace {
+
+constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
+
+class HeadlessBackend final : public Backend {
+  public:
+    HeadlessBackend(Script script, const PlatformConfig& cfg)
+        : script_(std::move(script)),
+          max_t_(static_cast<uint64_t>(cfg.max_time_ms) * 1000),
+          shot_dir_(cfg.shot_dir) {
+        mouse_set_present(!script_.no_mouse);
+    }
+
+    bool open_display(int, int, std::string&) override { return true; }
+    void close_display() override {}
+    void present() override {}
+    uint64_t now_us() override { return t_; }
+    uint64_t pace_slack_us() override { return 0; }
+    bool has_audio() override { return false; }
+    void audio_lock() override {}
+    void audio_unlock() override {}
+    uint64_t audio_latency_us() override { return 0; }
+
+    void pump() override { run_steps(false); }
+
+    void idle_for_key() override {
+        run_steps(true);
+        if (cur_ >= script_.steps.size() && !key_waiting()) end_run(0, "script end");
+    }
+
+    void wait_until(uint64_t until, bool wake_on_input) override {
+        input_ = false;
+        for (;;) {
+            run_steps(false);
+            if (wake_on_input && input_) return;
+            uint64_t next = next_due();
+            uint64_t target = std::min(until, next);
+            if (target > max_t_) {
+                t_ = std::max(t_, max_t_);
+                end_run(0, "max time");
+            }
+            if (next <= until) {
+                t_ = std::max(t_, next);
+                continue;
+            }
+            t_ = std::max(t_, until);
+            run_steps(false);
+            return;
+        }
+    }
+
+  private:
+    // When the step under the cursor falls due by the clock alone (a wait), else never.
+    uint64_t next_due() const {
+        if (cur_ < script_.steps.size() && script_.steps[cur_].kind == ScriptStep::Wait &&
+            wait_armed_)
+            return wait_ready_;
+        return kNever;
+    }
+
+    // Carry out every step that is due now; an idle signal lets one <idle> pass.
+    void run_steps(bool idle) {
+        while (cur_ < script_.steps.size()) {
+            const ScriptStep& s = script_.steps[cur_];
+            if (s.kind == ScriptStep::Wait) {
+                if (!wait_armed_) {
+                    wait_armed_ = true;
+                    wait_ready_ = t_ + static_cast<uint64_t>(s.ms) * 1000;
+                }
+                if (t_ < wait_ready_) return;
+                wait_armed_ = false;
+                ++cur_;
+                continue;
+            }
+            if (s.kind == ScriptStep::Idle) {
+                if (!idle) return;
+                idle = false;
+                ++cur_;
+                continue;
+            }
+            ++cur_;
+            execute(s);
+        }
+    }
+
+    void execute(const ScriptStep& s) {
+        switch (s.kind) {
+            case ScriptStep::KeyPress:
+                key_push(s.key);
+                input_ = true;
+                break;
+            case ScriptStep::Move:
+                mouse_x_ = s.x;
+                mouse_y_ = s.y;
+                mouse_input(mouse_x_, mouse_y_, buttons_);
+                input_ = true;
+                break;
+            case ScriptStep::Down:
+            case ScriptStep::Up:
+                buttons_ =
+                    s.kind == ScriptStep::Down ? (buttons_ | s.button) : (buttons_ & ~s.button);
+                mouse_input(mouse_x_, mouse_y_, buttons_);
+                input_ = true;
+                break;
+            case ScriptStep::Shot:
+                shot(s.name);
+                break;
+            case ScriptStep::Close:
+                end_run(0, "window closed");
+            case ScriptStep::Wait:
+            case ScriptStep::Idle:
+                break;
+        }
+    }
+
+    void shot(const std::string& name) {
+        char hash[24];
+        std::snprintf(hash, sizeof hash, "%016llx",
+                      static_cast<unsigned long long>(screen_hash(g_screen)));
+        std::string file = name + ".png";
+        bool written = false;
+        if (!shot_dir_.empty()) {
+            written = screen_write_png(g_screen, shot_dir_ + "/" + file);
+            if (!written)
+                std::fprintf(stderr, "letravox: cannot write %s/%s\n", shot_dir_.c_str(),
+                             file.c_str());
+        }
+        trace_event("shot", {{"file", file}, {"hash", hash}, {"written", written}});
+    }
+
+    Script script_;
+    size_t cur_ = 0;
+    uint64_t t_ = 0;
+    bool wait_armed_ = false;
+    uint64_t wait_ready_ = 0;
+    uint64_t max_t_;
+    std::string shot_dir_;
+    int mouse_x_ = 0, mouse_y_ = 0, buttons_ = 0;
+    bool input_ = false;
+};
+
+}  // namespace
+
+Backend* make_headless_backend(const PlatformConfig& cfg) {
+    std::string text = cfg.keys;
+    if (!cfg.keys_file.empty()) {
+        std::ifstream in(cfg.keys_file, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "letravox: cannot read the key script %s\n",
+                         cfg.keys_file.c_str());
+            return nullptr;
+        }
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        text += ss.str();
+    }
+    Script script;
+    std::string error;
+    if (!parse_script(text, script, error)) {
+        std::fprintf(stderr, "letravox: in the key script: %s\n", error.c_str());
+        return nullptr;
+    }
+    return new HeadlessBackend(std::move(script), cfg);
+}
+
+}  // namespace plat

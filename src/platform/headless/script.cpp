@@ -1,0 +1,200 @@
+// Parsing the headless input script: characters type themselves, tokens in angle brackets.
+#include "platform/headless/script.hpp"
+
+#include <strings.h>
+
+#include <cctype>
+#include <cstdlib>
+
+#include "platform/cp437.hpp"
+
+namespace plat {
+namespace {
+
+struct NamedKey {
+    const char* name;
+    uint8_t code;
+    bool extended;
+};
+const NamedKey kNamedKeys[] = {
+    {"esc", 27, false},      {"enter", 13, false}, {"space", 32, false}, {"tab", 9, false},
+    {"backspace", 8, false}, {"lt", '<', false},   {"f1", 59, true},     {"f2", 60, true},
+    {"f3", 61, true},        {"f4", 62, true},     {"f5", 63, true},     {"f6", 64, true},
+    {"f7", 65, true},        {"f8", 66, true},     {"f9", 67, true},     {"f10", 68, true},
+    {"f11", 133, true},      {"f12", 134, true},   {"up", 72, true},     {"down", 80, true},
+    {"left", 75, true},      {"right", 77, true},  {"home", 71, true},   {"end", 79, true},
+    {"pgup", 73, true},      {"pgdn", 81, true},   {"ins", 82, true},    {"del", 83, true},
+};
+
+bool parse_int(const std::string& s, long long lo, long long hi, long long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (*end || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+std::vector<std::string> words(const std::string& s) {
+    std::vector<std::string> w;
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+        size_t j = i;
+        while (j < s.size() && !std::isspace(static_cast<unsigned char>(s[j]))) ++j;
+        if (j > i) w.push_back(s.substr(i, j - i));
+        i = j;
+    }
+    return w;
+}
+
+int button_bit(const std::string& b) {
+    if (b == "L" || b == "l") return 1;
+    if (b == "R" || b == "r") return 2;
+    if (b == "M" || b == "m") return 4;
+    return 0;
+}
+
+bool safe_name(const std::string& n) {
+    if (n.empty() || n.size() > 100 || n[0] == '.') return false;
+    for (char c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.')
+            return false;
+    return true;
+}
+
+// One token's text, without its brackets.
+bool parse_token(const std::string& body, bool first, Script& out, std::string& error) {
+    std::vector<std::string> w = words(body);
+    if (w.empty()) return error = "empty token <>", false;
+    const std::string& head = w[0];
+    auto is = [&](const char* n) { return ::strcasecmp(head.c_str(), n) == 0; };
+    ScriptStep st;
+    long long v = 0;
+    if (w.size() == 1) {
+        for (const NamedKey& k : kNamedKeys) {
+            if (is(k.name)) {
+                st.key.extended = k.extended;
+                (k.extended ? st.key.scan : st.key.ascii) = k.code;
+                out.steps.push_back(st);
+                return true;
+            }
+        }
+        if (head.size() == 6 && ::strncasecmp(head.c_str(), "ctrl-", 5) == 0 &&
+            std::isalpha(static_cast<unsigned char>(head[5]))) {
+            st.key.ascii =
+                static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(head[5])) - 'A' + 1);
+            out.steps.push_back(st);
+            return true;
+        }
+        if (is("idle")) {
+            st.kind = ScriptStep::Idle;
+            out.steps.push_back(st);
+            return true;
+        }
+        if (is("close")) {
+            st.kind = ScriptStep::Close;
+            out.steps.push_back(st);
+            return true;
+        }
+        if (is("nomouse")) {
+            if (!first) return error = "<nomouse> must be the first token", false;
+            out.no_mouse = true;
+            return true;
+        }
+    }
+    if (is("code") && w.size() == 2 && parse_int(w[1], 0, 255, v)) {
+        st.key.ascii = static_cast<uint8_t>(v);
+        out.steps.push_back(st);
+        return true;
+    }
+    if (is("wait") && w.size() == 2 && parse_int(w[1], 0, 1000000000000LL, v)) {
+        st.kind = ScriptStep::Wait;
+        st.ms = v;
+        out.steps.push_back(st);
+        return true;
+    }
+    if (is("shot") && w.size() == 2) {
+        if (!safe_name(w[1]))
+            return error = "shot name '" + w[1] + "' must be letters, digits, '-', '_' or '.'",
+                   false;
+        st.kind = ScriptStep::Shot;
+        st.name = w[1];
+        out.steps.push_back(st);
+        return true;
+    }
+    long long x = 0, y = 0;
+    if (is("move") && w.size() == 3 && parse_int(w[1], -100000, 100000, x) &&
+        parse_int(w[2], -100000, 100000, y)) {
+        st.kind = ScriptStep::Move;
+        st.x = static_cast<int>(x);
+        st.y = static_cast<int>(y);
+        out.steps.push_back(st);
+        return true;
+    }
+    if ((is("down") || is("up")) && w.size() == 2 && button_bit(w[1])) {
+        st.kind = is("down") ? ScriptStep::Down : ScriptStep::Up;
+        st.button = button_bit(w[1]);
+        out.steps.push_back(st);
+        return true;
+    }
+    error = "unknown token <" + body + ">";
+    return false;
+}
+
+}  // namespace
+
+bool parse_script(const std::string& text, Script& out, std::string& error) {
+    out = Script{};
+    bool first = true;
+    size_t i = 0;
+    while (i < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n' || c == '\r') {
+            ++i;
+            continue;
+        }
+        if (c == '<') {
+            size_t close = text.find('>', i + 1);
+            if (close == std::string::npos) {
+                error =
+                    "a '<' at offset " + std::to_string(i) + " is not closed (type <lt> for '<')";
+                return false;
+            }
+            if (!parse_token(text.substr(i + 1, close - i - 1), first, out, error)) {
+                error += " at offset " + std::to_string(i);
+                return false;
+            }
+            i = close + 1;
+            first = false;
+            continue;
+        }
+        // A character types itself; text beyond ASCII is taken as UTF-8.
+        uint32_t cp = c;
+        size_t len = 1;
+        if (c >= 0x80) {
+            len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+            if (len == 0 || i + len > text.size()) {
+                error = "bad UTF-8 at offset " + std::to_string(i);
+                return false;
+            }
+            cp = c & (0x7F >> len);
+            for (size_t k = 1; k < len; ++k)
+                cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        }
+        int code = cp < 0x80 ? static_cast<int>(cp) : cp437::from_unicode(cp);
+        if (code < 0) {
+            error =
+                "a character at offset " + std::to_string(i) + " is not in the PC character set";
+            return false;
+        }
+        ScriptStep st;
+        st.key.ascii = static_cast<uint8_t>(code);
+        out.steps.push_back(st);
+        i += len;
+        first = false;
+    }
+    return true;
+}
+
+}  // namespace plat

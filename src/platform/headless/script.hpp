@@ -1,0 +1,28 @@
+// The input script of a headless run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/internal.hpp"
+
+namespace plat {
+
+struct ScriptStep {
+    enum Kind { KeyPress, Wait, Idle, Shot, Move, Down, Up, Close } kind = KeyPress;
+    Key key;
+    long long ms = 0;  // Wait
+    std::string name;  // Shot
+    int x = 0, y = 0;  // Move
+    int button = 0;    // Down, Up: the driver's button bit
+};
+
+struct Script {
+    std::vector<ScriptStep> steps;
+    bool no_mouse = false;
+};
+
+// Parses a script; on a mistake returns false with a message that says where.
+bool parse_script(const std::string& text, Script& out, std::string& error);
+
+}  // namespace plat

@@ -1,0 +1,125 @@
+// What the platform's own files share; nothing outside src/platform includes this.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.hpp"
+
+namespace plat {
+
+// The emulated screen: one byte a pixel, values 0 to 15, 0 showing as the background colour.
+struct Screen {
+    int w = 0, h = 0;
+    bool two_colour = false;  // CGA, MCGA and Hercules: 0 shows black, anything else white
+    int bk = 0;               // background colour, 0 to 15
+    std::vector<uint8_t> px;
+    uint64_t version = 0;  // grows with every change, so presenting knows what is new
+    bool open = false;
+};
+extern Screen g_screen;
+
+// The standard 16-colour palette, 0xRRGGBB.
+extern const uint32_t kPalette[16];
+
+// The colour (0 to 15) a pixel value shows as, given the background and the display kind.
+inline int shown_colour(const Screen& s, uint8_t v) {
+    if (s.two_colour) return v ? 15 : 0;
+    return v ? v : s.bk;
+}
+
+// The screen as presented: 0xRRGGBB a pixel, without the mouse cursor.
+void screen_to_rgb(const Screen& s, std::vector<uint32_t>& out);
+// A hash of the presented screen (FNV-1a over its size and shown colours).
+uint64_t screen_hash(const Screen& s);
+// A PNG of the presented screen at its own size. Returns false when it cannot be written.
+bool screen_write_png(const Screen& s, const std::string& path);
+
+// A key in the type-ahead buffer: its character, or 0 and a scan code for an extended key.
+struct Key {
+    uint8_t ascii = 0;
+    uint8_t scan = 0;
+    bool extended = false;
+};
+// Queue a key as typed; false when the 15-key buffer was full and the key was dropped.
+bool key_push(const Key& k);
+bool key_waiting();
+void key_flush();
+
+// Something was drawn or sounded: polls that follow are not idle.
+void note_activity();
+
+// The pointer as the backend sees it, in screen pixels; buttons as the driver's bits.
+void mouse_input(int x, int y, int buttons);
+void mouse_set_present(bool present);  // false for a run without a mouse
+// Grows whenever the cursor's look or place changes, so that presenting knows.
+uint64_t mouse_version();
+// Overlay the driver's cursor, if shown, on a presented copy of the screen.
+void mouse_draw_cursor(std::vector<uint32_t>& rgb, int w, int h);
+
+// Show the screen now if anything changed since it was last shown (the sdl backend also
+// repaints on exposure), and at least every 1/60 s while drawing.
+void present_now();
+void present_if_due();
+
+// The drawing pace: each drawing call charges the clock its modelled cost.
+enum class PaceOp { Pixel, Line, Rect, Bar, Ellipse, Circle, Text, Clear, Image };
+void pace_charge(PaceOp op, long long pixels, int chars = 0);
+// The cost in microseconds that a call would be charged, at speed 1.
+double pace_cost_us(PaceOp op, long long pixels, int chars);
+// Drawing debt not yet paid: waits start after it.
+void pace_settle();
+
+// Start the speaker's square wave at 1,193,182 / divisor Hz, or stop it with 0.
+void speaker_tone(unsigned divisor);
+void speaker_set_volume(int volume);  // 0 to 100
+
+// The audio generator: fills `frames` mono floats at `rate`. Runs on the audio thread with
+// the audio lock held; it reads only the speaker state and never draws or touches the keys.
+void speaker_render(float* out, int frames, int rate);
+
+// The backend seam. The sdl backend runs on real time with a window and an audio device; the
+// headless backend runs a script on a virtual clock. Threading rule: the program and every
+// call here run on the one main thread; only the audio callback runs elsewhere, under the
+// audio lock, and nothing draws from it.
+class Backend {
+  public:
+    virtual ~Backend() = default;
+    virtual bool open_display(int w, int h, std::string& error) = 0;
+    virtual void close_display() = 0;
+    virtual void present() = 0;
+    virtual uint64_t now_us() = 0;
+    // Let time pass until `until`, taking input as it comes; with wake_on_input, return as soon
+    // as input has arrived. May end the run (ProgramExit) when the window is closed.
+    virtual void wait_until(uint64_t until, bool wake_on_input) = 0;
+    virtual void pump() = 0;  // take waiting input without waiting
+    // The program waits for a key with nothing queued (blocked in getch, or polling idly).
+    virtual void idle_for_key() = 0;
+    // How far the drawing pace may run ahead of the clock before it waits.
+    virtual uint64_t pace_slack_us() = 0;
+    virtual bool has_audio() = 0;
+    virtual void audio_lock() = 0;
+    virtual void audio_unlock() = 0;
+    virtual uint64_t audio_latency_us() = 0;
+};
+extern Backend* g_backend;
+
+class AudioLock {
+  public:
+    AudioLock() { g_backend->audio_lock(); }
+    ~AudioLock() { g_backend->audio_unlock(); }
+    AudioLock(const AudioLock&) = delete;
+    AudioLock& operator=(const AudioLock&) = delete;
+};
+
+Backend* make_sdl_backend(const PlatformConfig& cfg);
+Backend* make_headless_backend(const PlatformConfig& cfg);
+
+bool trace_open(const std::string& path);
+void trace_close();
+
+// Program exit paths.
+[[noreturn]] void end_run(int code, const std::string& reason);
+
+}  // namespace plat

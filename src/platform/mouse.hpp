@@ -1,0 +1,29 @@
+// The mouse driver's services, over the window's pointer or a headless script's mouse events.
+//
+// Positions are in screen pixels of the emulated screen. The driver draws its own cursor over
+// the presented screen; the cursor is never part of the framebuffer. Event bits, as the old
+// driver defined them: 1 moved, 2 left pressed, 4 left released, 8 right pressed, 16 right
+// released, 32 middle pressed, 64 middle released. Button bits: 1 left, 2 right, 4 middle.
+#pragma once
+
+enum mouse_event_bits {
+    MOUSE_MOVED = 1,
+    MOUSE_LEFT_DOWN = 2,
+    MOUSE_LEFT_UP = 4,
+    MOUSE_RIGHT_DOWN = 8,
+    MOUSE_RIGHT_UP = 16,
+    MOUSE_MIDDLE_DOWN = 32,
+    MOUSE_MIDDLE_UP = 64
+};
+
+// The routine the driver calls for each event in its mask, from inside whichever platform call
+// (a poll, a wait, a drawing call) takes the pointer's input. It must only store what it is given.
+using MouseDriverHandler = void (*)(int event_bits, int buttons, int x, int y);
+
+int mousedrv_reset();  // buttons (3), or 0 when no mouse answers; cursor hidden, no handler
+void mousedrv_show();  // cursor shown once the shows have caught up with the hides
+void mousedrv_hide();
+void mousedrv_get_status(int* x, int* y, int* buttons);
+void mousedrv_set_x_range(int min, int max);
+void mousedrv_set_y_range(int min, int max);
+MouseDriverHandler mousedrv_set_handler(int mask, MouseDriverHandler handler);  // the previous

@@ -1,0 +1,37 @@
+// Start and end of a run: the command line, the backend, and the program's clean exit.
+#pragma once
+
+#include <string>
+
+struct PlatformConfig {
+    std::string display = "vga";  // vga ega ega64 cga mcga herc none
+    bool headless = false;
+    bool window = false;
+    int scale = 0;     // window size as a multiple of the screen; 0 picks one that fits
+    int volume = 50;   // 0 to 100
+    double speed = 1;  // pace of drawing: 2 is twice as fast
+    bool seed_given = false;
+    unsigned long seed = 0;
+    std::string keys;       // headless input script
+    std::string keys_file;  // or the file that holds it
+    std::string trace_file;
+    std::string shot_dir;
+    long long max_time_ms = 600000;
+    std::string data_dir;  // look for data files here alone
+};
+
+// Reads the command line. Returns -1 when the program should run, else the exit code to end
+// with at once (after --help, --version or a bad option, whose message has been printed).
+int platform_parse_args(int argc, char** argv, PlatformConfig& cfg);
+
+// Runs the program's main function on the platform set up for cfg and returns the exit code,
+// whether the program returned, called dos::exit, or the window was closed under it.
+int platform_run(const PlatformConfig& cfg, int (*program_main)());
+
+const PlatformConfig& platform_config();
+
+// Thrown through the program to end the run; only platform_run catches it.
+struct ProgramExit {
+    int code;
+    std::string reason;
+};

@@ -1,0 +1,68 @@
+// The presented screen as colours, as a hash and as a PNG.
+#include <png.h>
+
+#include <cstdio>
+
+#include "platform/internal.hpp"
+
+namespace plat {
+
+const uint32_t kPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                               0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                               0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+void screen_to_rgb(const Screen& s, std::vector<uint32_t>& out) {
+    out.resize(s.px.size());
+    uint32_t lut[16];
+    for (int v = 0; v < 16; ++v) lut[v] = kPalette[shown_colour(s, static_cast<uint8_t>(v))];
+    for (size_t i = 0; i < s.px.size(); ++i) out[i] = lut[s.px[i] & 15];
+}
+
+uint64_t screen_hash(const Screen& s) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint8_t b) {
+        h ^= b;
+        h *= 1099511628211ull;
+    };
+    for (int shift = 0; shift < 32; shift += 8) mix(static_cast<uint8_t>(s.w >> shift));
+    for (int shift = 0; shift < 32; shift += 8) mix(static_cast<uint8_t>(s.h >> shift));
+    uint8_t lut[16];
+    for (int v = 0; v < 16; ++v)
+        lut[v] = static_cast<uint8_t>(shown_colour(s, static_cast<uint8_t>(v)));
+    for (uint8_t v : s.px) mix(lut[v & 15]);
+    return h;
+}
+
+bool screen_write_png(const Screen& s, const std::string& path) {
+    if (s.w <= 0 || s.h <= 0) return false;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    // An indexed image whose 16 palette entries are the colours as presented now.
+    png_set_IHDR(png, info, static_cast<png_uint_32>(s.w), static_cast<png_uint_32>(s.h), 8,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_color pal[16];
+    for (int v = 0; v < 16; ++v) {
+        uint32_t c = kPalette[shown_colour(s, static_cast<uint8_t>(v))];
+        pal[v].red = static_cast<png_byte>(c >> 16);
+        pal[v].green = static_cast<png_byte>(c >> 8);
+        pal[v].blue = static_cast<png_byte>(c);
+    }
+    png_set_PLTE(png, info, pal, 16);
+    png_write_info(png, info);
+    for (int y = 0; y < s.h; ++y)
+        png_write_row(png, const_cast<png_bytep>(&s.px[static_cast<size_t>(y) * s.w]));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+}
+
+}  // namespace plat

@@ -1,0 +1,430 @@
+// The SDL backend: a window (full screen by default) showing the emulated screen at the 4:3
+// shape of its monitor, the keyboard and mouse, and one audio stream for the speaker.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+#include "platform/cp437.hpp"
+#include "platform/internal.hpp"
+
+namespace plat {
+namespace {
+
+// PC scan codes of the letters, for Alt+letter, which DOS gave as 0 and the scan code.
+uint8_t letter_scan(char c) {
+    static const uint8_t scans[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+    return scans[c - 'a'];
+}
+
+class SdlBackend final : public Backend {
+  public:
+    explicit SdlBackend(const PlatformConfig& cfg) : cfg_(cfg) {
+        freq_ = SDL_GetPerformanceFrequency();
+        start_ = SDL_GetPerformanceCounter();
+        open_audio();
+    }
+
+    ~SdlBackend() override {
+        if (audio_) SDL_CloseAudioDevice(audio_);
+        close_display();
+        SDL_Quit();
+    }
+
+    bool open_display(int w, int h, std::string& error) override {
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
+        SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, "0");
+        SDL_SetHint(SDL_HINT_APP_NAME, "Letravox");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        w_ = w;
+        h_ = h;
+        int win_w, win_h;
+        window_size(win_w, win_h);
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (!cfg_.window) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow("Letravox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   win_w, win_h, flags);
+        if (!window_) {
+            error = SDL_GetError();
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (renderer_)
+            screen_tex_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!renderer_ || !screen_tex_) {
+            error = SDL_GetError();
+            close_display();
+            return false;
+        }
+        SDL_SetTextureScaleMode(screen_tex_, SDL_ScaleModeNearest);
+        if (!cfg_.window) {
+            // A child at the keyboard: system keys stay inside the program.
+            SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
+        }
+        SDL_ShowCursor(SDL_DISABLE);
+        SDL_StartTextInput();
+        present();
+        return true;
+    }
+
+    void close_display() override {
+        if (target_tex_) SDL_DestroyTexture(target_tex_);
+        if (screen_tex_) SDL_DestroyTexture(screen_tex_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) {
+            SDL_DestroyWindow(window_);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        target_tex_ = screen_tex_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+    }
+
+    void present() override {
+        if (!renderer_ || g_screen.px.empty()) return;
+        screen_to_rgb(g_screen, rgb_);
+        mouse_draw_cursor(rgb_, w_, h_);
+        SDL_UpdateTexture(screen_tex_, nullptr, rgb_.data(), w_ * 4);
+        SDL_Rect dst = dest_rect();
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        // Sharp scaling: whole multiples with nearest pixels, then smoothly to the final size,
+        // so that the non-square pixels neither blur nor come out uneven.
+        if (ensure_target(dst)) {
+            SDL_SetRenderTarget(renderer_, target_tex_);
+            SDL_RenderCopy(renderer_, screen_tex_, nullptr, nullptr);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_RenderCopy(renderer_, target_tex_, nullptr, &dst);
+        } else {
+            SDL_RenderCopy(renderer_, screen_tex_, nullptr, &dst);
+        }
+        SDL_RenderPresent(renderer_);
+    }
+
+    uint64_t now_us() override {
+        return static_cast<uint64_t>((SDL_GetPerformanceCounter() - start_) * 1000000.0 / freq_);
+    }
+
+    void wait_until(uint64_t until, bool wake_on_input) override {
+        input_ = false;
+        for (;;) {
+            take_events();
+            if (wake_on_input && input_) return;
+            uint64_t now = now_us();
+            if (now >= until) return;
+            uint64_t left = until - now;
+            if (left >= 3000) {
+                SDL_WaitEventTimeout(nullptr, static_cast<int>((left - 1000) / 1000));
+            } else {
+                std::this_thread::sleep_for(
+                    std::chrono::microseconds(std::min<uint64_t>(left, 1000)));
+            }
+        }
+    }
+
+    void pump() override {
+        uint64_t now = now_us();
+        if (now - last_pump_ < 500) return;
+        last_pump_ = now;
+        take_events();
+    }
+
+    void idle_for_key() override {}
+    uint64_t pace_slack_us() override { return 2000; }
+    bool has_audio() override { return audio_ != 0; }
+    void audio_lock() override {
+        if (audio_) SDL_LockAudioDevice(audio_);
+    }
+    void audio_unlock() override {
+        if (audio_) SDL_UnlockAudioDevice(audio_);
+    }
+    uint64_t audio_latency_us() override { return latency_us_; }
+
+  private:
+    void open_audio() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            std::fprintf(stderr, "letravox: no sound (%s); going on silently\n", SDL_GetError());
+            return;
+        }
+        SDL_AudioSpec want{}, have{};
+        want.freq = 48000;
+        want.format = AUDIO_F32SYS;
+        want.channels = 1;
+        want.samples = 512;
+        want.callback = [](void* self, Uint8* stream, int len) {
+            auto* b = static_cast<SdlBackend*>(self);
+            int frames = len / static_cast<int>(sizeof(float) * b->channels_);
+            b->mono_.resize(static_cast<size_t>(frames));
+            speaker_render(b->mono_.data(), frames, b->rate_);
+            auto* out = reinterpret_cast<float*>(stream);
+            for (int i = 0; i < frames; ++i)
+                for (int c = 0; c < b->channels_; ++c) out[i * b->channels_ + c] = b->mono_[i];
+        };
+        want.userdata = this;
+        audio_ =
+            SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+        if (!audio_) {
+            std::fprintf(stderr, "letravox: no sound (%s); going on silently\n", SDL_GetError());
+            return;
+        }
+        rate_ = have.freq;
+        channels_ = std::max<int>(have.channels, 1);
+        mono_.reserve(have.samples * 2u);
+        latency_us_ = static_cast<uint64_t>(have.samples) * 1000000 / static_cast<uint64_t>(rate_);
+        SDL_PauseAudioDevice(audio_, 0);
+    }
+
+    void window_size(int& win_w, int& win_h) {
+        int scale = cfg_.scale;
+        if (scale <= 0) {
+            // As large a whole multiple as fits three quarters of the desktop.
+            SDL_DisplayMode dm;
+            int avail_h = SDL_GetDesktopDisplayMode(0, &dm) == 0 ? dm.h * 3 / 4 : 720;
+            scale = std::max(1, avail_h / (w_ * 3 / 4));
+        }
+        win_w = w_ * scale;
+        win_h = w_ * scale * 3 / 4;
+    }
+
+    // The 4:3 picture, as large as fits, centred between black bars.
+    SDL_Rect dest_rect() {
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        int dw = ow, dh = ow * 3 / 4;
+        if (dh > oh) dh = oh, dw = oh * 4 / 3;
+        return SDL_Rect{(ow - dw) / 2, (oh - dh) / 2, dw, dh};
+    }
+
+    bool ensure_target(const SDL_Rect& dst) {
+        int kx = std::clamp((dst.w + w_ - 1) / w_, 1, 8),
+            ky = std::clamp((dst.h + h_ - 1) / h_, 1, 8);
+        if (target_tex_ && kx == target_kx_ && ky == target_ky_) return true;
+        if (target_tex_) SDL_DestroyTexture(target_tex_);
+        target_tex_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_TARGET, w_ * kx, h_ * ky);
+        if (!target_tex_) return false;
+        SDL_SetTextureScaleMode(target_tex_, SDL_ScaleModeLinear);
+        target_kx_ = kx;
+        target_ky_ = ky;
+        return true;
+    }
+
+    void take_events() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT:
+                    end_run(0, "window closed");
+                case SDL_KEYDOWN:
+                    key_down(e.key.keysym);
+                    break;
+                case SDL_TEXTINPUT:
+                    text_input(e.text.text);
+                    break;
+                case SDL_MOUSEMOTION:
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    mouse_event();
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                        e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                        present();
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+    void push(uint8_t ascii) {
+        Key k;
+        k.ascii = ascii;
+        key_push(k);
+        input_ = true;
+    }
+    void push_ext(uint8_t scan) {
+        Key k;
+        k.extended = true;
+        k.scan = scan;
+        key_push(k);
+        input_ = true;
+    }
+
+    void key_down(const SDL_Keysym& ks) {
+        const bool ctrl = ks.mod & KMOD_CTRL, shift = ks.mod & KMOD_SHIFT;
+        const bool alt = ks.mod & KMOD_LALT;  // AltGr types characters: it is not Alt here
+        const bool numlock = ks.mod & KMOD_NUM;
+        const SDL_Keycode k = ks.sym;
+        suppress_text_ = false;
+        auto consumed = [this] { suppress_text_ = true; };
+        if (k >= SDLK_F1 && k <= SDLK_F10) {
+            int n = static_cast<int>(k - SDLK_F1);
+            push_ext(static_cast<uint8_t>((alt ? 104 : ctrl ? 94 : shift ? 84 : 59) + n));
+            return consumed();
+        }
+        if (k == SDLK_F11 || k == SDLK_F12) {
+            int n = k == SDLK_F12;
+            push_ext(static_cast<uint8_t>((alt ? 139 : ctrl ? 137 : shift ? 135 : 133) + n));
+            return consumed();
+        }
+        struct Ext {
+            SDL_Keycode sym, kp;
+            uint8_t scan, ctrl_scan;
+        };
+        static const Ext kExt[] = {
+            {SDLK_UP, SDLK_KP_8, 72, 141},     {SDLK_DOWN, SDLK_KP_2, 80, 145},
+            {SDLK_LEFT, SDLK_KP_4, 75, 115},   {SDLK_RIGHT, SDLK_KP_6, 77, 116},
+            {SDLK_HOME, SDLK_KP_7, 71, 119},   {SDLK_END, SDLK_KP_1, 79, 117},
+            {SDLK_PAGEUP, SDLK_KP_9, 73, 132}, {SDLK_PAGEDOWN, SDLK_KP_3, 81, 118},
+            {SDLK_INSERT, SDLK_KP_0, 82, 146}, {SDLK_DELETE, SDLK_KP_PERIOD, 83, 147},
+        };
+        for (const Ext& x : kExt) {
+            if (k == x.sym || (k == x.kp && !numlock)) {
+                push_ext(ctrl ? x.ctrl_scan : x.scan);
+                return consumed();
+            }
+        }
+        switch (k) {
+            case SDLK_ESCAPE:
+                push(27);
+                return consumed();
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER:
+                push(ctrl ? 10 : 13);
+                return consumed();
+            case SDLK_BACKSPACE:
+                push(ctrl ? 127 : 8);
+                return consumed();
+            case SDLK_TAB:
+                if (alt)
+                    push_ext(165);
+                else if (shift)
+                    push_ext(15);
+                else
+                    push(9);
+                return consumed();
+            case SDLK_PAUSE:
+                return consumed();  // Ctrl-Break does nothing
+            default:
+                break;
+        }
+        if (k >= SDLK_a && k <= SDLK_z) {
+            if (ctrl && !alt) {
+                push(static_cast<uint8_t>(k - SDLK_a + 1));
+                return consumed();
+            }
+            if (alt) {
+                push_ext(letter_scan(static_cast<char>(k)));
+                return consumed();
+            }
+        }
+        if (alt && k >= SDLK_0 && k <= SDLK_9) {
+            push_ext(static_cast<uint8_t>(k == SDLK_0 ? 129 : 120 + (k - SDLK_1)));
+            return consumed();
+        }
+        if (ctrl && !alt) {
+            switch (k) {
+                case SDLK_LEFTBRACKET:
+                    push(27);
+                    return consumed();
+                case SDLK_BACKSLASH:
+                    push(28);
+                    return consumed();
+                case SDLK_RIGHTBRACKET:
+                    push(29);
+                    return consumed();
+                case SDLK_6:
+                    push(30);
+                    return consumed();
+                case SDLK_MINUS:
+                    push(31);
+                    return consumed();
+                case SDLK_2:
+                    push_ext(3);
+                    return consumed();
+                default:
+                    break;
+            }
+        }
+        // Everything else that types a character arrives as text input.
+    }
+
+    void text_input(const char* text) {
+        if (suppress_text_) {
+            suppress_text_ = false;
+            return;
+        }
+        const auto* s = reinterpret_cast<const unsigned char*>(text);
+        while (*s) {
+            uint32_t cp = *s;
+            int len = cp < 0x80 ? 1 : cp >= 0xF0 ? 4 : cp >= 0xE0 ? 3 : 2;
+            if (len > 1) cp &= 0x7Fu >> len;
+            for (int i = 1; i < len; ++i) {
+                if ((s[i] & 0xC0) != 0x80) return;
+                cp = (cp << 6) | (s[i] & 0x3F);
+            }
+            s += len;
+            int code = cp437::from_unicode(cp);
+            if (code > 0) push(static_cast<uint8_t>(code));
+        }
+    }
+
+    void mouse_event() {
+        int wx = 0, wy = 0;
+        Uint32 b = SDL_GetMouseState(&wx, &wy);
+        int buttons = ((b & SDL_BUTTON_LMASK) ? 1 : 0) | ((b & SDL_BUTTON_RMASK) ? 2 : 0) |
+                      ((b & SDL_BUTTON_MMASK) ? 4 : 0);
+        // Window points to output pixels, then to the emulated screen through the 4:3 picture.
+        int ww = 1, wh = 1, ow = 1, oh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        SDL_Rect d = dest_rect();
+        double px = wx * double(ow) / std::max(ww, 1), py = wy * double(oh) / std::max(wh, 1);
+        int x = static_cast<int>(std::floor((px - d.x) * w_ / std::max(d.w, 1)));
+        int y = static_cast<int>(std::floor((py - d.y) * h_ / std::max(d.h, 1)));
+        mouse_input(std::clamp(x, 0, w_ - 1), std::clamp(y, 0, h_ - 1), buttons);
+        input_ = true;
+    }
+
+    const PlatformConfig& cfg_;
+    Uint64 freq_ = 1, start_ = 0;
+    uint64_t last_pump_ = 0;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* screen_tex_ = nullptr;
+    SDL_Texture* target_tex_ = nullptr;
+    int target_kx_ = 0, target_ky_ = 0;
+    int w_ = 640, h_ = 350;
+    std::vector<uint32_t> rgb_;
+    SDL_AudioDeviceID audio_ = 0;
+    int rate_ = 48000, channels_ = 1;
+    std::vector<float> mono_;
+    uint64_t latency_us_ = 0;
+    bool input_ = false;
+    bool suppress_text_ = false;
+};
+
+}  // namespace
+
+Backend* make_sdl_backend(const PlatformConfig& cfg) {
+    if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        std::fprintf(stderr, "letravox: cannot start SDL: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    return new SdlBackend(cfg);
+}
+
+}  // namespace plat

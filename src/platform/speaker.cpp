@@ -1,0 +1,172 @@
+// The PC speaker on one audio stream: the timer's square-wave tone and the one-bit speech.
+//
+// Both sounds are two-level signals: the speaker cone is pushed out or lets back. They are
+// integrated over each output sample (so nothing aliases), the steady part is taken off, and a
+// gentle low-pass stands in for the cone, which never followed the edges of the signal.
+#include "platform/speaker.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/clock.hpp"
+#include "platform/internal.hpp"
+
+namespace plat {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDcCutHz = 20;
+constexpr double kConeCutHz = 7000;
+
+struct Stream {
+    unsigned tone_divisor = 0;  // 0: no tone
+    double tone_phase = 0;      // in timer counts, within one period
+    const uint8_t* bits = nullptr;
+    uint64_t nbits = 0;
+    double pos = 0;  // in samples of the recording
+    bool speech = false;
+    double dc_x = 0, dc_y = 0, lp1 = 0, lp2 = 0;
+    float gain = 0.5f;
+};
+Stream g_stream;
+
+float volume_gain(int volume) {
+    return static_cast<float>(std::clamp(volume, 0, 100) / 100.0);
+}
+
+// The time the square wave is high from phase 0 up to x counts: high for the first half of
+// each period, as the timer's channel 2 in its square-wave mode.
+double high_time(double x, double period) {
+    double half = period / 2;
+    double whole = std::floor(x / period);
+    return whole * half + std::min(x - whole * period, half);
+}
+
+void render(Stream& s, float* out, int frames, int rate) {
+    const double bits_per_frame = SPEAKER_SAMPLE_RATE / rate;
+    const double counts_per_frame = double(SPEAKER_TIMER_HZ) / rate;
+    const double r = std::exp(-2 * kPi * kDcCutHz / rate);
+    const double a = 1 - std::exp(-2 * kPi * kConeCutHz / rate);
+    for (int i = 0; i < frames; ++i) {
+        double level = 0;
+        if (s.speech) {
+            double t0 = s.pos, t1 = s.pos + bits_per_frame, acc = 0;
+            while (t0 < t1) {
+                auto k = static_cast<uint64_t>(t0);
+                double end = std::min(t1, static_cast<double>(k) + 1);
+                if (k < s.nbits && ((s.bits[k >> 3] >> (7 - (k & 7))) & 1)) acc += end - t0;
+                t0 = end;
+            }
+            level = acc / bits_per_frame;
+            s.pos = t1;
+        } else if (s.tone_divisor) {
+            double period = s.tone_divisor;
+            double p0 = s.tone_phase, p1 = p0 + counts_per_frame;
+            level = (high_time(p1, period) - high_time(p0, period)) / counts_per_frame;
+            s.tone_phase = std::fmod(p1, period);
+        }
+        double y = level - s.dc_x + r * s.dc_y;
+        s.dc_x = level;
+        s.dc_y = y;
+        s.lp1 += a * (y - s.lp1);
+        s.lp2 += a * (s.lp1 - s.lp2);
+        out[i] = std::clamp(static_cast<float>(s.lp2) * s.gain, -1.0f, 1.0f);
+    }
+}
+
+}  // namespace
+
+void speaker_render(float* out, int frames, int rate) {
+    render(g_stream, out, frames, rate);
+}
+
+void speaker_tone(unsigned divisor) {
+    AudioLock lock;
+    if (divisor != g_stream.tone_divisor) g_stream.tone_phase = 0;
+    g_stream.tone_divisor = divisor;
+}
+
+void speaker_set_volume(int volume) {
+    AudioLock lock;
+    g_stream.gain = volume_gain(volume);
+}
+
+}  // namespace plat
+
+using namespace plat;
+
+uint64_t speaker_bytes_duration_us(uint64_t nbytes) {
+    // 8 samples of 72 timer counts each a byte.
+    return (nbytes * 576 * 1000000 + SPEAKER_TIMER_HZ / 2) / SPEAKER_TIMER_HZ;
+}
+
+SpeakerPlayResult speaker_play_bits(const uint8_t* data, uint16_t nbytes, bool key_stop) {
+    note_activity();
+    pace_settle();
+    present_now();
+    if (key_stop) key_flush();
+    const bool audio = g_backend->has_audio();
+    {
+        AudioLock lock;
+        // Writing the speaker port for the samples cuts off any tone, for good.
+        g_stream.tone_divisor = 0;
+        g_stream.bits = data;
+        g_stream.nbits = static_cast<uint64_t>(nbytes) * 8;
+        g_stream.pos = 0;
+        g_stream.speech = audio && nbytes > 0 && data;
+    }
+    SpeakerPlayResult result{nbytes, false};
+    const uint64_t start = g_backend->now_us();
+    const uint64_t end = start + speaker_bytes_duration_us(nbytes);
+    for (;;) {
+        if (key_stop && key_waiting()) {
+            uint64_t elapsed = g_backend->now_us() - start;
+            auto played = static_cast<uint64_t>(static_cast<double>(elapsed) * 1e-6 *
+                                                SPEAKER_SAMPLE_RATE / 8);
+            result.bytes_played = static_cast<uint16_t>(std::min<uint64_t>(played, nbytes));
+            result.stopped_by_key = true;
+            key_flush();
+            break;
+        }
+        if (g_backend->now_us() >= end) break;
+        g_backend->wait_until(end, key_stop);
+    }
+    if (audio && !result.stopped_by_key && nbytes > 0) {
+        // The device may run a little behind the clock: wait until it has taken the last
+        // sample, then for what its buffer still holds to be heard.
+        const uint64_t give_up = g_backend->now_us() + 500000;
+        for (;;) {
+            bool taken;
+            {
+                AudioLock lock;
+                taken = g_stream.pos >= static_cast<double>(g_stream.nbits);
+            }
+            if (taken || g_backend->now_us() >= give_up) break;
+            g_backend->wait_until(g_backend->now_us() + 2000, false);
+        }
+        g_backend->wait_until(g_backend->now_us() + g_backend->audio_latency_us(), false);
+    }
+    {
+        AudioLock lock;
+        g_stream.speech = false;
+        g_stream.bits = nullptr;
+        g_stream.nbits = 0;
+    }
+    note_activity();
+    return result;
+}
+
+std::vector<float> speaker_render_bits(const uint8_t* data, size_t nbytes, int rate, int volume) {
+    Stream s;
+    s.gain = volume_gain(volume);
+    s.bits = data;
+    s.nbits = static_cast<uint64_t>(nbytes) * 8;
+    s.speech = data && nbytes > 0;
+    // The recording, then a moment for the filter to come to rest.
+    auto frames =
+        static_cast<size_t>(std::ceil(static_cast<double>(s.nbits) * rate / SPEAKER_SAMPLE_RATE)) +
+        static_cast<size_t>(rate / 50);
+    std::vector<float> out(frames);
+    render(s, out.data(), static_cast<int>(frames), rate);
+    return out;
+}
