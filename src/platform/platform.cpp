@@ -158,29 +158,30 @@ int platform_parse_args(int argc, char** argv, PlatformConfig& cfg) {
     return -1;
 }
 
-int platform_run(const PlatformConfig& cfg, int (*program_main)()) {
+namespace {
+std::unique_ptr<plat::Backend> g_owned_backend;
+}
+
+bool platform_begin(const PlatformConfig& cfg) {
     using namespace plat;
     g_cfg = cfg;
     if (!cfg.trace_file.empty() && !trace_open(cfg.trace_file)) {
         std::fprintf(stderr, "letravox: cannot write the trace file %s\n", cfg.trace_file.c_str());
-        return 2;
+        return false;
     }
-    std::unique_ptr<Backend> backend(cfg.headless ? make_headless_backend(cfg)
-                                                  : make_sdl_backend(cfg));
-    if (!backend) {
+    g_owned_backend.reset(cfg.headless ? make_headless_backend(cfg) : make_sdl_backend(cfg));
+    if (!g_owned_backend) {
         trace_close();
-        return 2;
+        return false;
     }
-    g_backend = backend.get();
+    g_backend = g_owned_backend.get();
     speaker_set_volume(cfg.volume);
-    int code = 0;
-    std::string reason = "normal";
-    try {
-        code = program_main();
-    } catch (const ProgramExit& e) {
-        code = e.code;
-        reason = e.reason;
-    }
+    return true;
+}
+
+void platform_end(int code, const std::string& reason) {
+    using namespace plat;
+    if (!g_backend) return;
     speaker_tone(0);
     if (g_screen.open) {
         g_backend->close_display();
@@ -189,7 +190,20 @@ int platform_run(const PlatformConfig& cfg, int (*program_main)()) {
     trace_event("exit", {{"code", code}, {"reason", reason}});
     std::fflush(stdout);
     g_backend = nullptr;
-    backend.reset();
+    g_owned_backend.reset();
     trace_close();
+}
+
+int platform_run(const PlatformConfig& cfg, int (*program_main)()) {
+    if (!platform_begin(cfg)) return 2;
+    int code = 0;
+    std::string reason = "normal";
+    try {
+        code = program_main();
+    } catch (const ProgramExit& e) {
+        code = e.code;
+        reason = e.reason;
+    }
+    platform_end(code, reason);
     return code;
 }

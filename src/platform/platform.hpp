@@ -30,6 +30,12 @@ int platform_run(const PlatformConfig& cfg, int (*program_main)());
 
 const PlatformConfig& platform_config();
 
+// The two halves of platform_run, for tests that drive program code in-process: begin sets up
+// the backend (use a headless config), end shuts it down and writes the "exit" trace event.
+// False from begin means the backend could not start (its message has been printed).
+bool platform_begin(const PlatformConfig& cfg);
+void platform_end(int code, const std::string& reason);
+
 // Thrown through the program to end the run; only platform_run catches it.
 struct ProgramExit {
     int code;

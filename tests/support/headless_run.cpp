@@ -1,0 +1,140 @@
+#include "support/headless_run.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace testsupport {
+namespace {
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+    std::string templ = (std::filesystem::temp_directory_path() / "letravox-test-XXXXXX").string();
+    if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = templ;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string TempDir::write(const std::string& name, const std::string& bytes) const {
+    std::string p = path_ + "/" + name;
+    std::ofstream out(p, std::ios::binary);
+    out << bytes;
+    return p;
+}
+
+uint32_t palette(int colour) {
+    static const uint32_t kPal[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                      0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                      0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    return kPal[colour & 15];
+}
+
+std::vector<nlohmann::json> RunResult::events(const std::string& ev) const {
+    std::vector<nlohmann::json> out;
+    for (const auto& e : trace)
+        if (e.value("ev", "") == ev) out.push_back(e);
+    return out;
+}
+
+std::vector<std::string> RunResult::said() const {
+    std::vector<std::string> out;
+    for (const auto& e : events("say")) out.push_back(e.value("key", ""));
+    return out;
+}
+
+std::string RunResult::shot_path(const std::string& name) const {
+    return dir->path() + "/shots/" + name + ".png";
+}
+
+Image RunResult::shot(const std::string& name) const {
+    return load_png(shot_path(name));
+}
+
+std::string RunResult::trace_text() const {
+    std::string s;
+    for (const auto& e : trace) s += e.dump() + "\n";
+    return s;
+}
+
+RunResult run_headless(const RunOptions& opt) {
+    RunResult r;
+    r.dir = std::make_shared<TempDir>();
+    const std::string& d = r.dir->path();
+    std::filesystem::create_directory(d + "/shots");
+    std::string keys = r.dir->write("keys.txt", opt.keys);
+    std::vector<std::string> args = {
+        LETRAVOX_BINARY, "--headless",       "--keys-file", keys,
+        "--trace",       d + "/trace.jsonl", "--shot-dir",  d + "/shots",
+        "--display",     opt.display,        "--seed",      std::to_string(opt.seed)};
+    if (opt.data_dir == "default") {
+        args.insert(args.end(), {"--data-dir", std::string(LETRAVOX_BUILD_DIR) + "/data"});
+    } else if (!opt.data_dir.empty()) {
+        args.insert(args.end(), {"--data-dir", opt.data_dir});
+    }
+    if (opt.max_time_ms > 0)
+        args.insert(args.end(), {"--max-time", std::to_string(opt.max_time_ms)});
+    args.insert(args.end(), opt.args.begin(), opt.args.end());
+
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, (d + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&fa, 2, (d + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    if (!opt.cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, opt.cwd.c_str());
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, LETRAVOX_BINARY, &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) throw std::runtime_error("cannot start " LETRAVOX_BINARY);
+    // A hung program fails its test instead of hanging the whole run.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    int status = 0;
+    for (;;) {
+        pid_t w = ::waitpid(pid, &status, WNOHANG);
+        if (w == pid) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            r.timed_out = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = read_file(d + "/stdout");
+    r.err = read_file(d + "/stderr");
+    std::istringstream tr(read_file(d + "/trace.jsonl"));
+    for (std::string line; std::getline(tr, line);)
+        if (!line.empty()) r.trace.push_back(nlohmann::json::parse(line));
+    return r;
+}
+
+}  // namespace testsupport

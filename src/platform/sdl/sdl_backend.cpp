@@ -399,7 +399,7 @@ class SdlBackend final : public Backend {
         input_ = true;
     }
 
-    const PlatformConfig& cfg_;
+    const PlatformConfig cfg_;
     Uint64 freq_ = 1, start_ = 0;
     uint64_t last_pump_ = 0;
     SDL_Window* window_ = nullptr;

@@ -1,0 +1,74 @@
+// Running the real program headless from a test: a script in, a parsed trace and screenshots
+// out.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A screenshot as colours, 0xRRGGBB a pixel.
+struct Image {
+    int w = 0, h = 0;
+    std::vector<uint32_t> rgb;
+    uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * w + x]; }
+    bool empty() const { return rgb.empty(); }
+};
+
+// Reads a PNG as written by the program's <shot>; an empty image when it cannot.
+Image load_png(const std::string& path);
+
+// The 16 colours of the palette, for pixel checks.
+uint32_t palette(int colour);
+
+struct RunOptions {
+    std::string keys;  // the script
+    std::string display = "vga";
+    long seed = 1;
+    std::string data_dir = "default";  // "default": the build tree's data; "" : the normal search
+    long long max_time_ms = 0;         // 0: the program's default
+    std::vector<std::string> args;     // further options
+    std::string cwd;                   // working folder; "" keeps the test's
+};
+
+class TempDir;
+
+struct RunResult {
+    int exit_code = -1;
+    bool timed_out = false;
+    std::string out, err;
+    std::vector<nlohmann::json> trace;
+    std::shared_ptr<TempDir> dir;
+
+    // The events of one name, in order.
+    std::vector<nlohmann::json> events(const std::string& ev) const;
+    // The keys of the "say" events, in order.
+    std::vector<std::string> said() const;
+    // The screenshot taken by <shot NAME>.
+    Image shot(const std::string& name) const;
+    std::string shot_path(const std::string& name) const;
+    // The whole trace as text, for failure messages.
+    std::string trace_text() const;
+};
+
+RunResult run_headless(const RunOptions& opt);
+
+// A folder that is removed with everything in it when the last holder lets go.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    // Writes a file in the folder and returns its path.
+    std::string write(const std::string& name, const std::string& bytes) const;
+
+  private:
+    std::string path_;
+};
+
+}  // namespace testsupport
