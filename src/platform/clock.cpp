@@ -53,6 +53,13 @@ constexpr uint64_t kFrameUs = 16667;
 
 }  // namespace
 
+void clock_reset() {
+    g_pace_due = 0;
+    g_pace_fraction = 0;
+    g_last_present = 0;
+    g_presented_version = ~0ull;
+}
+
 double pace_cost_us(PaceOp op, long long pixels, int chars) {
     PaceCost c = cost_of(op);
     return c.per_call_us + c.per_char_us * chars + kPerPixelUs * static_cast<double>(pixels);

@@ -53,6 +53,13 @@ void note_activity() {
     ++g_activity;
 }
 
+void keys_reset() {
+    key_flush();
+    g_activity = g_activity_seen = 0;
+    g_idle_polls = 0;
+    g_break_handler = nullptr;
+}
+
 }  // namespace plat
 
 using namespace plat;

@@ -7,7 +7,7 @@
 
 namespace dos {
 
-inline constexpr int RAND_MAX = 32767;
+inline constexpr int DOS_RAND_MAX = 32767;
 
 int rand();                 // 0 to 32767, the old run-time library's generator
 void srand(unsigned seed);  // restart it

@@ -119,6 +119,12 @@ Backend* make_headless_backend(const PlatformConfig& cfg);
 bool trace_open(const std::string& path);
 void trace_close();
 
+// Put each module's state back to what a new run starts with.
+void keys_reset();
+void clock_reset();
+void mouse_reset_state();
+void speaker_reset();
+
 // Program exit paths.
 [[noreturn]] void end_run(int code, const std::string& reason);
 

@@ -36,6 +36,10 @@ void clamp_cursor() {
 
 }  // namespace
 
+void mouse_reset_state() {
+    g_mouse = Driver{};
+}
+
 void mouse_set_present(bool present) {
     g_mouse.present = present;
 }

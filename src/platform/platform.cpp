@@ -165,6 +165,11 @@ std::unique_ptr<plat::Backend> g_owned_backend;
 bool platform_begin(const PlatformConfig& cfg) {
     using namespace plat;
     g_cfg = cfg;
+    g_screen = Screen{};
+    keys_reset();
+    clock_reset();
+    mouse_reset_state();
+    speaker_reset();
     if (!cfg.trace_file.empty() && !trace_open(cfg.trace_file)) {
         std::fprintf(stderr, "letravox: cannot write the trace file %s\n", cfg.trace_file.c_str());
         return false;

@@ -80,6 +80,10 @@ void speaker_render(float* out, int frames, int rate) {
     render(g_stream, out, frames, rate);
 }
 
+void speaker_reset() {
+    g_stream = Stream{};
+}
+
 void speaker_tone(unsigned divisor) {
     AudioLock lock;
     if (divisor != g_stream.tone_divisor) g_stream.tone_phase = 0;

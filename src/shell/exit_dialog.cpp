@@ -1,0 +1,43 @@
+// The exit question: a small child presses Esc by accident, so only Y really leaves.
+#include <cctype>
+
+#include "platform/conio.hpp"
+#include "platform/graphics.hpp"
+#include "shell/shell.hpp"
+
+textsettingstype saved_text_settings;
+
+void confirm_exit() {
+    while (kbhit()) getch();
+    gettextsettings(&saved_text_settings);
+    settextjustify(CENTER_TEXT, CENTER_TEXT);
+    settextstyle(DEFAULT_FONT, 0, 1);
+    getimage(center_x - 150, center_y - 20, center_x + 150, center_y + 20, exit_image);
+    setfillstyle(SOLID_FILL, 8);
+    bar(center_x - 130, center_y - 10, center_x + 146, center_y + 15);
+    const int box = (gfx_driver == HERCMONO || gfx_driver == CGA) ? 0 : 4;
+    setfillstyle(SOLID_FILL, box);
+    bar(center_x - 140, center_y - 15, center_x + 140, center_y + 10);
+    setcolor(15);
+    rectangle(center_x - 137, center_y - 13, center_x + 137, center_y + 8);
+    outtextxy(max_x / 2, max_y / 2, "WOULD YOU LIKE TO EXIT ? Y/N");
+    auto answer = static_cast<signed char>(std::toupper(getch()));
+    if (answer != 'Y') {
+        menu_key = 'A';
+        last_key = 'N';
+    }
+    if (answer == 25) {
+        // Ctrl+Y: the old keyboard-reset hint, then the caller leaves as after Esc.
+        setcolor(box);
+        outtextxy(max_x / 2, max_y / 2, "WOULD YOU LIKE TO EXIT ? Y/N");
+        setcolor(15);
+        outtextxy(max_x / 2, max_y / 2, "Press Ctrl & R to RESET KEYBOARD");
+        getch();
+        last_key = 27;
+        menu_key = 'A';
+    }
+    settextjustify(saved_text_settings.horiz, saved_text_settings.vert);
+    settextstyle(saved_text_settings.font, saved_text_settings.direction,
+                 saved_text_settings.charsize);
+    putimage(center_x - 150, center_y - 20, exit_image, COPY_PUT);
+}

@@ -1,0 +1,156 @@
+// The main menu screen in its three layouts, and the framed widgets.
+#include "platform/graphics.hpp"
+#include "shell/shell.hpp"
+#include "speech/speech.hpp"
+
+MenuItem menu_items[11] = {
+    {" A - KEYBOARD BANGER    ", 0, 0},
+    {" B - ABC SONG           ", 0, 0},
+    {" C - SAY THE ALPHABET   ", 0, 0},
+    {" D - TALKING KEYBOARD   ", 0, 0},
+    {" E - FIND THE LETTER    ", 0, 0},
+    {" F - SEE AND SPELL      ", 0, 0},
+    {" G - SPELLING TEST      ", 0, 0},
+    {" H - EASY MOUSE DRAW    ", 0, 0},
+    {" I - ADULT CONTROL      ", 0, 0},
+    {" Esc - EXIT to DOS      ", 0, 0},
+    {nullptr, 0, 0},
+};
+
+namespace {
+
+const char kTitle[] = "LETRAVOX for the ALPHABET and SPELLING   Vers 3.2SW ";
+const char kPrompt[] = "PLEASE ENTER A MENU LETTER (A-I) ?";
+
+// What distinguishes the three layouts.
+struct Layout {
+    int background, fill;
+    int rule_colour, rule_y;
+    int inset;
+    int title_colour, title_y;
+    int prompt_offset;
+    int button_size;
+    int button_x, first_y, spacing;
+    int button_fill, button_ink;
+};
+
+const Layout kHerc = {0, 0, 15, 25, 5, 15, 12, 20, 1, 26, 48, 28, 0, 15};
+const Layout kCga = {10, 0, 15, 20, 3, 15, 10, 15, 1, 20, 35, 14, 0, 15};
+const Layout kEga = {0, 7, 0, 25, 5, 1, 12, 20, 2, 26, 48, 28, 7, 4};
+
+void draw_layout(const Layout& l, void (*heading)()) {
+    setbkcolor(l.background);
+    setfillstyle(SOLID_FILL, l.fill);
+    setviewport(0, 0, max_x - 1, max_y, 1);
+    settextjustify(LEFT_TEXT, TOP_TEXT);
+    settextstyle(DEFAULT_FONT, 0, 1);
+    bar(0, 0, getmaxx(), getmaxy());
+    setcolor(l.rule_colour);
+    rectangle(5, l.rule_y, max_x - 6, l.rule_y + 1);
+    draw_frame3d(static_cast<int16_t>(l.inset), static_cast<int16_t>(l.inset),
+                 static_cast<int16_t>(max_x - l.inset), static_cast<int16_t>(max_y - l.inset), 8,
+                 15);
+    setcolor(l.title_colour);
+    outtextxy((max_x - textwidth(kTitle)) / 2, l.title_y, kTitle);
+    heading();
+    setcolor(l.title_colour);
+    settextstyle(DEFAULT_FONT, 0, 1);
+    outtextxy(40, max_y - l.prompt_offset, kPrompt);
+    settextstyle(DEFAULT_FONT, 0, l.button_size);
+    for (menu_pos = 0; menu_items[static_cast<int>(menu_pos)].label; menu_pos += 1) {
+        MenuItem& item = menu_items[static_cast<int>(menu_pos)];
+        item.x = static_cast<int16_t>(l.button_x);
+        item.y = static_cast<int16_t>(l.first_y + menu_pos * l.spacing);
+        draw_button(item.x, item.y, item.label, static_cast<int16_t>(l.button_fill),
+                    static_cast<int16_t>(l.button_ink), 8, 15);
+    }
+}
+
+void draw_text_framed(int16_t x, int16_t y, const char* text, int16_t fill, int16_t ink,
+                      int16_t shade, int16_t light, int pad) {
+    int w = textwidth(text), h = textheight(text);
+    int right = x + w + 2 * pad + 2, bottom = y + h + 2 * pad + 2;
+    setfillstyle(SOLID_FILL, fill);
+    bar(x, y, right, bottom);
+    draw_frame3d(x, y, static_cast<int16_t>(right), static_cast<int16_t>(bottom), shade, light);
+    setcolor(ink);
+    outtextxy(x + pad + 2, y + pad + 2, text);
+}
+
+}  // namespace
+
+void draw_menu_herc() {
+    draw_layout(kHerc, [] {
+        settextstyle(DEFAULT_FONT, 0, 1);
+        outtextxy(40, 35, "M A I N   M E N U            AGE GROUP ");
+    });
+}
+
+void draw_menu_cga() {
+    draw_layout(kCga, [] {
+        settextstyle(DEFAULT_FONT, 0, 1);
+        outtextxy(40, 25, "M A I N   M E N U            AGE GROUP ");
+    });
+}
+
+void draw_menu_ega() {
+    draw_layout(kEga, [] {
+        settextstyle(TRIPLEX_FONT, 0, 1);
+        outtextxy(40, 27, "M A I N   M E N U     ");
+        settextstyle(DEFAULT_FONT, 0, 1);
+        outtextxy(270, 35, "              AGE");
+    });
+    static const char* const kAges[8] = {" 1-4", " ALL", " 2-5", " 3-6",
+                                         " 4-7", " 5-8", " 6-8", " ALL"};
+    setcolor(4);
+    settextstyle(DEFAULT_FONT, 0, 1);
+    for (int row = 0; row < 8; ++row) outtextxy(375, 58 + 28 * row, kAges[row]);
+    outtextxy(270, 81, "CHILDS");
+    outtextxy(270, 91, "VOICE");
+}
+
+void draw_menu_screen() {
+    if (gfx_driver == CGA) draw_menu_cga();
+    if (gfx_driver == EGA64 && gfx_mode == 0) draw_menu_cga();
+    if (gfx_driver == HERCMONO) draw_menu_herc();
+    if (gfx_driver != HERCMONO && gfx_mode != 0 && gfx_driver != CGA) draw_menu_ega();
+}
+
+void acknowledge_choice() {
+    settextstyle(DEFAULT_FONT, 0, 2);
+    const MenuItem& item = menu_items[static_cast<int>(menu_pos)];
+    draw_button(item.x, item.y, item.label, 0, 10, 15, 8);
+    if (gfx_driver == HERCMONO || gfx_driver == CGA)
+        draw_button(item.x, item.y, item.label, 15, 0, 15, 15);
+    if (voice_on == 1) {
+        speech_open("banger.slb");
+        if (menu_pos != 9) speech_say("THANKYOU");
+        speech_close();
+    }
+    settextstyle(DEFAULT_FONT, 0, 1);
+}
+
+void draw_frame3d(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t shade, int16_t light) {
+    setcolor(shade);
+    for (int i = 0; i < 3; ++i) {
+        moveto(x1 + i + 1, y2 - i);
+        lineto(x2 - i, y2 - i);
+        lineto(x2 - i, y1 + i + 1);
+    }
+    setcolor(light);
+    for (int i = 0; i < 3; ++i) {
+        moveto(x1 + i, y2 - i - 1);
+        lineto(x1 + i, y1 + i);
+        lineto(x2 - i, y1 + i);
+    }
+}
+
+void draw_button(int16_t x, int16_t y, const char* label, int16_t fill, int16_t ink, int16_t shade,
+                 int16_t light) {
+    draw_text_framed(x, y, label, fill, ink, shade, light, 4);
+}
+
+void draw_text_box(int16_t x, int16_t y, const char* text, int16_t fill, int16_t ink, int16_t shade,
+                   int16_t light) {
+    draw_text_framed(x, y, text, fill, ink, shade, light, 8);
+}
