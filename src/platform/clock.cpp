@@ -3,10 +3,10 @@
 // The old program drew at the speed of a PC of its day, and many of its screens rely on that:
 // a kaleidoscope has no waits, the praise burst's tone sweep lasts as long as its ellipses take
 // to draw. So every drawing call charges the clock what it would have cost: a fixed cost for the
-// call, a cost per character of text, and a cost per pixel written. The constants are the one
-// place where the pace is set; they give, at --speed 1, a praise burst sweep of about 0.9 s, a
-// letter kaleidoscope of 40 items of about 8 s, a keyboard-banger burst of 40 star items of
-// about 8 s and one of 200 pixel items of under 10 s.
+// call, a cost per character of text, and a cost per pixel written. The constants below are the
+// one place where the pace is set; at --speed 1 they give a praise burst sweep of 0.8 s, a
+// letter kaleidoscope of 40 items of 8.0 s, a keyboard-banger burst of 40 star items of 8.0 s
+// and one of 200 pixel items of 7.0 s.
 #include "platform/clock.hpp"
 
 #include <algorithm>
@@ -16,33 +16,26 @@
 namespace plat {
 namespace {
 
+// A call's cost: fixed, per character of text, and per pixel written. Text and lines were
+// plotted dot by dot, fills a row at a time, so their pixels cost differently.
 struct PaceCost {
     double per_call_us;
     double per_char_us;
+    double per_pixel_us;
 };
-constexpr double kPerPixelUs = 0.16;
 PaceCost cost_of(PaceOp op) {
     switch (op) {
-        case PaceOp::Pixel:
-            return {22, 0};
-        case PaceOp::Line:
-            return {30, 0};
-        case PaceOp::Rect:
-            return {90, 0};
-        case PaceOp::Bar:
-            return {40, 0};
-        case PaceOp::Ellipse:
-            return {60, 0};
-        case PaceOp::Circle:
-            return {60, 0};
-        case PaceOp::Text:
-            return {10, 120};
-        case PaceOp::Clear:
-            return {40, 0};
-        case PaceOp::Image:
-            return {40, 0};
+        case PaceOp::Pixel: return {22, 0, 0};
+        case PaceOp::Line: return {30, 0, 0.3};
+        case PaceOp::Rect: return {90, 0, 0.3};
+        case PaceOp::Bar: return {40, 0, 0.16};
+        case PaceOp::Ellipse: return {60, 0, 0.16};
+        case PaceOp::Circle: return {60, 0, 0.3};
+        case PaceOp::Text: return {10, 111, 0.62};
+        case PaceOp::Clear: return {40, 0, 0.16};
+        case PaceOp::Image: return {40, 0, 0.16};
     }
-    return {0, 0};
+    return {0, 0, 0};
 }
 
 uint64_t g_pace_due = 0;
@@ -62,7 +55,7 @@ void clock_reset() {
 
 double pace_cost_us(PaceOp op, long long pixels, int chars) {
     PaceCost c = cost_of(op);
-    return c.per_call_us + c.per_char_us * chars + kPerPixelUs * static_cast<double>(pixels);
+    return c.per_call_us + c.per_char_us * chars + c.per_pixel_us * static_cast<double>(pixels);
 }
 
 void pace_charge(PaceOp op, long long pixels, int chars) {

@@ -8,18 +8,11 @@
 #include <cstdio>
 #include <thread>
 
-#include "platform/cp437.hpp"
 #include "platform/internal.hpp"
+#include "platform/sdl/sdl_keys.hpp"
 
 namespace plat {
 namespace {
-
-// PC scan codes of the letters, for Alt+letter, which DOS gave as 0 and the scan code.
-uint8_t letter_scan(char c) {
-    static const uint8_t scans[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-    return scans[c - 'a'];
-}
 
 class SdlBackend final : public Backend {
   public:
@@ -249,117 +242,11 @@ class SdlBackend final : public Backend {
         }
     }
 
-    void push(uint8_t ascii) {
-        Key k;
-        k.ascii = ascii;
-        key_push(k);
-        input_ = true;
-    }
-    void push_ext(uint8_t scan) {
-        Key k;
-        k.extended = true;
-        k.scan = scan;
-        key_push(k);
-        input_ = true;
-    }
-
     void key_down(const SDL_Keysym& ks) {
-        const bool ctrl = ks.mod & KMOD_CTRL, shift = ks.mod & KMOD_SHIFT;
-        const bool alt = ks.mod & KMOD_LALT;  // AltGr types characters: it is not Alt here
-        const bool numlock = ks.mod & KMOD_NUM;
-        const SDL_Keycode k = ks.sym;
-        suppress_text_ = false;
-        auto consumed = [this] { suppress_text_ = true; };
-        if (k >= SDLK_F1 && k <= SDLK_F10) {
-            int n = static_cast<int>(k - SDLK_F1);
-            push_ext(static_cast<uint8_t>((alt ? 104 : ctrl ? 94 : shift ? 84 : 59) + n));
-            return consumed();
-        }
-        if (k == SDLK_F11 || k == SDLK_F12) {
-            int n = k == SDLK_F12;
-            push_ext(static_cast<uint8_t>((alt ? 139 : ctrl ? 137 : shift ? 135 : 133) + n));
-            return consumed();
-        }
-        struct Ext {
-            SDL_Keycode sym, kp;
-            uint8_t scan, ctrl_scan;
-        };
-        static const Ext kExt[] = {
-            {SDLK_UP, SDLK_KP_8, 72, 141},     {SDLK_DOWN, SDLK_KP_2, 80, 145},
-            {SDLK_LEFT, SDLK_KP_4, 75, 115},   {SDLK_RIGHT, SDLK_KP_6, 77, 116},
-            {SDLK_HOME, SDLK_KP_7, 71, 119},   {SDLK_END, SDLK_KP_1, 79, 117},
-            {SDLK_PAGEUP, SDLK_KP_9, 73, 132}, {SDLK_PAGEDOWN, SDLK_KP_3, 81, 118},
-            {SDLK_INSERT, SDLK_KP_0, 82, 146}, {SDLK_DELETE, SDLK_KP_PERIOD, 83, 147},
-        };
-        for (const Ext& x : kExt) {
-            if (k == x.sym || (k == x.kp && !numlock)) {
-                push_ext(ctrl ? x.ctrl_scan : x.scan);
-                return consumed();
-            }
-        }
-        switch (k) {
-            case SDLK_ESCAPE:
-                push(27);
-                return consumed();
-            case SDLK_RETURN:
-            case SDLK_KP_ENTER:
-                push(ctrl ? 10 : 13);
-                return consumed();
-            case SDLK_BACKSPACE:
-                push(ctrl ? 127 : 8);
-                return consumed();
-            case SDLK_TAB:
-                if (alt)
-                    push_ext(165);
-                else if (shift)
-                    push_ext(15);
-                else
-                    push(9);
-                return consumed();
-            case SDLK_PAUSE:
-                return consumed();  // Ctrl-Break does nothing
-            default:
-                break;
-        }
-        if (k >= SDLK_a && k <= SDLK_z) {
-            if (ctrl && !alt) {
-                push(static_cast<uint8_t>(k - SDLK_a + 1));
-                return consumed();
-            }
-            if (alt) {
-                push_ext(letter_scan(static_cast<char>(k)));
-                return consumed();
-            }
-        }
-        if (alt && k >= SDLK_0 && k <= SDLK_9) {
-            push_ext(static_cast<uint8_t>(k == SDLK_0 ? 129 : 120 + (k - SDLK_1)));
-            return consumed();
-        }
-        if (ctrl && !alt) {
-            switch (k) {
-                case SDLK_LEFTBRACKET:
-                    push(27);
-                    return consumed();
-                case SDLK_BACKSLASH:
-                    push(28);
-                    return consumed();
-                case SDLK_RIGHTBRACKET:
-                    push(29);
-                    return consumed();
-                case SDLK_6:
-                    push(30);
-                    return consumed();
-                case SDLK_MINUS:
-                    push(31);
-                    return consumed();
-                case SDLK_2:
-                    push_ext(3);
-                    return consumed();
-                default:
-                    break;
-            }
-        }
-        // Everything else that types a character arrives as text input.
+        std::vector<Key> keys;
+        suppress_text_ = sdl_key_to_dos(ks, keys);
+        for (const Key& k : keys) key_push(k);
+        if (!keys.empty()) input_ = true;
     }
 
     void text_input(const char* text) {
@@ -367,19 +254,10 @@ class SdlBackend final : public Backend {
             suppress_text_ = false;
             return;
         }
-        const auto* s = reinterpret_cast<const unsigned char*>(text);
-        while (*s) {
-            uint32_t cp = *s;
-            int len = cp < 0x80 ? 1 : cp >= 0xF0 ? 4 : cp >= 0xE0 ? 3 : 2;
-            if (len > 1) cp &= 0x7Fu >> len;
-            for (int i = 1; i < len; ++i) {
-                if ((s[i] & 0xC0) != 0x80) return;
-                cp = (cp << 6) | (s[i] & 0x3F);
-            }
-            s += len;
-            int code = cp437::from_unicode(cp);
-            if (code > 0) push(static_cast<uint8_t>(code));
-        }
+        std::vector<Key> keys;
+        sdl_text_to_dos(text, keys);
+        for (const Key& k : keys) key_push(k);
+        if (!keys.empty()) input_ = true;
     }
 
     void mouse_event() {
