@@ -25,15 +25,24 @@ struct PaceCost {
 };
 PaceCost cost_of(PaceOp op) {
     switch (op) {
-        case PaceOp::Pixel: return {22, 0, 0};
-        case PaceOp::Line: return {30, 0, 0.3};
-        case PaceOp::Rect: return {90, 0, 0.3};
-        case PaceOp::Bar: return {40, 0, 0.16};
-        case PaceOp::Ellipse: return {60, 0, 0.16};
-        case PaceOp::Circle: return {60, 0, 0.3};
-        case PaceOp::Text: return {10, 111, 0.62};
-        case PaceOp::Clear: return {40, 0, 0.16};
-        case PaceOp::Image: return {40, 0, 0.16};
+        case PaceOp::Pixel:
+            return {22, 0, 0};
+        case PaceOp::Line:
+            return {30, 0, 0.3};
+        case PaceOp::Rect:
+            return {90, 0, 0.3};
+        case PaceOp::Bar:
+            return {40, 0, 0.16};
+        case PaceOp::Ellipse:
+            return {60, 0, 0.16};
+        case PaceOp::Circle:
+            return {60, 0, 0.3};
+        case PaceOp::Text:
+            return {10, 111, 0.62};
+        case PaceOp::Clear:
+            return {40, 0, 0.16};
+        case PaceOp::Image:
+            return {40, 0, 0.16};
     }
     return {0, 0, 0};
 }
