@@ -1,5 +1,6 @@
 // The main menu screen in its three layouts, and the framed widgets.
 #include "platform/graphics.hpp"
+#include "platform/trace.hpp"
 #include "shell/shell.hpp"
 #include "speech/speech.hpp"
 
@@ -110,10 +111,23 @@ void draw_menu_ega() {
 }
 
 void draw_menu_screen() {
-    if (gfx_driver == CGA) draw_menu_cga();
-    if (gfx_driver == EGA64 && gfx_mode == 0) draw_menu_cga();
-    if (gfx_driver == HERCMONO) draw_menu_herc();
-    if (gfx_driver != HERCMONO && gfx_mode != 0 && gfx_driver != CGA) draw_menu_ega();
+    // Each test on its own, as always: a driver other than 1, 4 or 7 in mode 0 gets no menu.
+    if (gfx_driver == CGA) {
+        draw_menu_cga();
+        trace_event("menu", {{"layout", "cga"}});
+    }
+    if (gfx_driver == EGA64 && gfx_mode == 0) {
+        draw_menu_cga();
+        trace_event("menu", {{"layout", "cga"}});
+    }
+    if (gfx_driver == HERCMONO) {
+        draw_menu_herc();
+        trace_event("menu", {{"layout", "herc"}});
+    }
+    if (gfx_driver != HERCMONO && gfx_mode != 0 && gfx_driver != CGA) {
+        draw_menu_ega();
+        trace_event("menu", {{"layout", "ega"}});
+    }
 }
 
 void acknowledge_choice() {

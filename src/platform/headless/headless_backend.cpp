@@ -33,17 +33,25 @@ class HeadlessBackend final : public Backend {
     void audio_unlock() override {}
     uint64_t audio_latency_us() override { return 0; }
 
-    void pump() override { run_steps(false); }
+    void pump() override {
+        idle_ = false;
+        run_steps(false);
+    }
 
     void idle_for_key() override {
+        idle_ = true;
         run_steps(true);
         if (cur_ >= script_.steps.size() && !key_waiting()) end_run(0, "script end");
     }
 
     void wait_until(uint64_t until, bool wake_on_input) override {
         input_ = false;
+        // A program that has just said it waits idle for a key still does, until input comes:
+        // an <idle> that falls due meanwhile (after a <wait>) is let through.
+        const bool idle = wake_on_input && idle_;
+        idle_ = false;
         for (;;) {
-            run_steps(false);
+            run_steps(idle);
             if (wake_on_input && input_) return;
             uint64_t next = next_due();
             uint64_t target = std::min(until, next);
@@ -149,6 +157,7 @@ class HeadlessBackend final : public Backend {
     std::string shot_dir_;
     int mouse_x_ = 0, mouse_y_ = 0, buttons_ = 0;
     bool input_ = false;
+    bool idle_ = false;
 };
 
 }  // namespace

@@ -96,8 +96,11 @@ class SdlBackend final : public Backend {
         // so that the non-square pixels neither blur nor come out uneven.
         if (ensure_target(dst)) {
             SDL_SetRenderTarget(renderer_, target_tex_);
-            SDL_RenderCopy(renderer_, screen_tex_, nullptr, nullptr);
+            SDL_Rect whole{0, 0, w_ * target_kx_, h_ * target_ky_};
+            SDL_RenderSetViewport(renderer_, &whole);
+            SDL_RenderCopy(renderer_, screen_tex_, nullptr, &whole);
             SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_RenderSetViewport(renderer_, nullptr);
             SDL_RenderCopy(renderer_, target_tex_, nullptr, &dst);
         } else {
             SDL_RenderCopy(renderer_, screen_tex_, nullptr, &dst);
