@@ -30,11 +30,6 @@ std::string with_keys(const std::string& keys, Body body) {
     return reason;
 }
 
-std::vector<int> read_all() {
-    std::vector<int> codes;
-    for (;;) codes.push_back(getch());  // ends when the script is used up
-}
-
 TEST(Keys, ScriptTokensGiveTheCodesDosGave) {
     struct Case {
         const char* script;

@@ -107,7 +107,9 @@ TEST_F(Graphics, DetectionReportsTheChosenAdapter) {
         int d = -99, m = -99;
         detectgraph(&d, &m);
         EXPECT_EQ(d, c.driver) << c.display;
-        if (c.driver >= 0) EXPECT_EQ(m, c.mode) << c.display;
+        if (c.driver >= 0) {
+            EXPECT_EQ(m, c.mode) << c.display;
+        }
         platform_end(0, "test");
     }
 }
