@@ -52,6 +52,10 @@ void note_activity();
 
 // The pointer as the backend sees it, in screen pixels; buttons as the driver's bits.
 void mouse_input(int x, int y, int buttons);
+// Where a point of the window's output (px, py) falls on the w by h screen, given the rectangle
+// that the picture fills there; clamped to the screen, so the bars count as its edges.
+void pointer_to_screen(double px, double py, int pic_x, int pic_y, int pic_w, int pic_h, int w,
+                       int h, int& x, int& y);
 void mouse_set_present(bool present);  // false for a run without a mouse
 // Grows whenever the cursor's look or place changes, so that presenting knows.
 uint64_t mouse_version();

@@ -3,6 +3,7 @@
 #include "platform/mouse.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/internal.hpp"
 #include "platform/trace.hpp"
@@ -20,6 +21,8 @@ struct Driver {
     MouseDriverHandler handler = nullptr;
     int mask = 0;
     uint64_t version = 0;
+    int still_polls = 0;  // status reads in a row that found nothing new
+    uint64_t last_poll_us = 0;
 };
 Driver g_mouse;
 
@@ -28,6 +31,9 @@ const uint16_t kScreenMask[16] = {0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF
                                   0x003F, 0x001F, 0x01FF, 0x10FF, 0x30FF, 0xF87F, 0xF87F, 0xFC3F};
 const uint16_t kCursorMask[16] = {0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00,
                                   0x7F80, 0x7C00, 0x6C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0000};
+
+constexpr int kStillPolls = 3;
+constexpr uint64_t kPollGapUs = 5000;  // reads further apart than this are no polling loop
 
 void clamp_cursor() {
     g_mouse.x = std::clamp(g_mouse.pointer_x, g_mouse.xmin, g_mouse.xmax);
@@ -65,11 +71,20 @@ void mouse_input(int x, int y, int buttons) {
     if (down & 4) bits |= MOUSE_MIDDLE_DOWN;
     if (up & 4) bits |= MOUSE_MIDDLE_UP;
     if (!bits) return;
+    g_mouse.still_polls = 0;
     if (g_mouse.shown >= 0 && (bits & MOUSE_MOVED)) ++g_mouse.version;
     trace_event("mouse",
                 {{"x", g_mouse.x}, {"y", g_mouse.y}, {"buttons", g_mouse.buttons}, {"bits", bits}});
     if (g_mouse.handler && (bits & g_mouse.mask))
         g_mouse.handler(bits & g_mouse.mask, g_mouse.buttons, g_mouse.x, g_mouse.y);
+}
+
+void pointer_to_screen(double px, double py, int pic_x, int pic_y, int pic_w, int pic_h, int w,
+                       int h, int& x, int& y) {
+    x = static_cast<int>(std::floor((px - pic_x) * w / std::max(pic_w, 1)));
+    y = static_cast<int>(std::floor((py - pic_y) * h / std::max(pic_h, 1)));
+    x = std::clamp(x, 0, std::max(w - 1, 0));
+    y = std::clamp(y, 0, std::max(h - 1, 0));
 }
 
 void mouse_draw_cursor(std::vector<uint32_t>& rgb, int w, int h) {
@@ -93,14 +108,16 @@ void mouse_draw_cursor(std::vector<uint32_t>& rgb, int w, int h) {
 using namespace plat;
 
 int mousedrv_reset() {
-    if (!g_mouse.present) return 0;
+    if (!g_mouse.present) {
+        trace_event("mouse_reset", {{"buttons", 0}});
+        return 0;
+    }
     g_mouse.xmin = 0;
     g_mouse.ymin = 0;
     g_mouse.xmax = std::max(g_screen.w - 1, 0);
     g_mouse.ymax = std::max(g_screen.h - 1, 0);
-    // The driver puts its cursor in the middle of the screen, hidden.
-    g_mouse.pointer_x = g_screen.w / 2;
-    g_mouse.pointer_y = g_screen.h / 2;
+    // The old driver put its cursor in the middle of the screen. A window's pointer cannot be
+    // moved from here, so the cursor stays where the pointer is.
     clamp_cursor();
     g_mouse.shown = -1;
     g_mouse.handler = nullptr;
@@ -125,6 +142,16 @@ void mousedrv_hide() {
 void mousedrv_get_status(int* x, int* y, int* buttons) {
     if (!g_mouse.present) return;
     g_backend->pump();
+    // A loop that reads until a button is let go must not spin: after a few reads close
+    // together that found nothing new, each read lets a millisecond pass, or less when the
+    // pointer moves.
+    uint64_t now = g_backend->now_us();
+    if (now - g_mouse.last_poll_us > kPollGapUs) g_mouse.still_polls = 0;
+    g_mouse.last_poll_us = now;
+    if (++g_mouse.still_polls > kStillPolls) {
+        present_now();
+        g_backend->wait_until(g_backend->now_us() + 1000, true);
+    }
     if (x) *x = g_mouse.x;
     if (y) *y = g_mouse.y;
     if (buttons) *buttons = g_mouse.buttons;

@@ -20,10 +20,16 @@ enum mouse_event_bits {
 // (a poll, a wait, a drawing call) takes the pointer's input. It must only store what it is given.
 using MouseDriverHandler = void (*)(int event_bits, int buttons, int x, int y);
 
-int mousedrv_reset();  // buttons (3), or 0 when no mouse answers; cursor hidden, no handler
+// Buttons (3), or 0 when no mouse answers. Cursor hidden, its range the whole screen, no
+// handler; the cursor stays at the pointer, which the program cannot move.
+int mousedrv_reset();
 void mousedrv_show();  // cursor shown once the shows have caught up with the hides
 void mousedrv_hide();
+// Position and buttons now. Reads in quick succession that find nothing new let a little time
+// pass, so a loop that waits for a button does not spin. Untouched without a mouse.
 void mousedrv_get_status(int* x, int* y, int* buttons);
+// The cursor's limits, min and max swapped when given the other way round; a cursor outside
+// them is brought inside at once.
 void mousedrv_set_x_range(int min, int max);
 void mousedrv_set_y_range(int min, int max);
 MouseDriverHandler mousedrv_set_handler(int mask, MouseDriverHandler handler);  // the previous

@@ -232,7 +232,7 @@ class SdlBackend final : public Backend {
                 case SDL_MOUSEMOTION:
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
-                    mouse_event();
+                    mouse_event(e);
                     break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -263,20 +263,34 @@ class SdlBackend final : public Backend {
         if (!keys.empty()) input_ = true;
     }
 
-    void mouse_event() {
+    // Each event carries its own place and buttons: the state SDL reports afterwards may
+    // already include later events (a quick click would be lost between two polls).
+    void mouse_event(const SDL_Event& e) {
         int wx = 0, wy = 0;
-        Uint32 b = SDL_GetMouseState(&wx, &wy);
-        int buttons = ((b & SDL_BUTTON_LMASK) ? 1 : 0) | ((b & SDL_BUTTON_RMASK) ? 2 : 0) |
-                      ((b & SDL_BUTTON_MMASK) ? 4 : 0);
+        if (e.type == SDL_MOUSEMOTION) {
+            wx = e.motion.x;
+            wy = e.motion.y;
+            Uint32 b = e.motion.state;
+            buttons_ = ((b & SDL_BUTTON_LMASK) ? 1 : 0) | ((b & SDL_BUTTON_RMASK) ? 2 : 0) |
+                       ((b & SDL_BUTTON_MMASK) ? 4 : 0);
+        } else {
+            wx = e.button.x;
+            wy = e.button.y;
+            int bit = e.button.button == SDL_BUTTON_LEFT     ? 1
+                      : e.button.button == SDL_BUTTON_RIGHT  ? 2
+                      : e.button.button == SDL_BUTTON_MIDDLE ? 4
+                                                             : 0;
+            buttons_ = e.type == SDL_MOUSEBUTTONDOWN ? (buttons_ | bit) : (buttons_ & ~bit);
+        }
         // Window points to output pixels, then to the emulated screen through the 4:3 picture.
         int ww = 1, wh = 1, ow = 1, oh = 1;
         SDL_GetWindowSize(window_, &ww, &wh);
         SDL_GetRendererOutputSize(renderer_, &ow, &oh);
         SDL_Rect d = dest_rect();
         double px = wx * double(ow) / std::max(ww, 1), py = wy * double(oh) / std::max(wh, 1);
-        int x = static_cast<int>(std::floor((px - d.x) * w_ / std::max(d.w, 1)));
-        int y = static_cast<int>(std::floor((py - d.y) * h_ / std::max(d.h, 1)));
-        mouse_input(std::clamp(x, 0, w_ - 1), std::clamp(y, 0, h_ - 1), buttons);
+        int x = 0, y = 0;
+        pointer_to_screen(px, py, d.x, d.y, d.w, d.h, w_, h_, x, y);
+        mouse_input(x, y, buttons_);
         input_ = true;
     }
 
@@ -289,6 +303,7 @@ class SdlBackend final : public Backend {
     SDL_Texture* target_tex_ = nullptr;
     int target_kx_ = 0, target_ky_ = 0;
     int w_ = 640, h_ = 350;
+    int buttons_ = 0;  // the mouse buttons held, as the driver's bits
     std::vector<uint32_t> rgb_;
     SDL_AudioDeviceID audio_ = 0;
     int rate_ = 48000, channels_ = 1;
