@@ -100,6 +100,10 @@ class HeadlessBackend final : public Backend {
             }
             ++cur_;
             execute(s);
+            // Input ends the idle wait: an <idle> after it holds until the program waits again.
+            if (s.kind == ScriptStep::KeyPress || s.kind == ScriptStep::Move ||
+                s.kind == ScriptStep::Down || s.kind == ScriptStep::Up)
+                idle = false;
         }
     }
 
