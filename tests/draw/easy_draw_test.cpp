@@ -113,7 +113,11 @@ std::string print(const Pixels& p) {
     int n = 0;
     for (auto [x, y] : p) {
         if (++n > 40) return s + "...";
-        s += "(" + std::to_string(x) + "," + std::to_string(y) + ") ";
+        s += '(';
+        s += std::to_string(x);
+        s += ',';
+        s += std::to_string(y);
+        s += ") ";
     }
     return s;
 }
