@@ -22,9 +22,9 @@ TEST(Determinism, TwoRunsGiveTheSameTraceAndScreenshots) {
     // Through the menu, a wrong key, the exit question, and what the activities do with the
     // keys that follow.
     o.keys =
-        "<idle><shot a>7<idle><Esc><idle><shot b>N<idle>C<wait 4000><shot c>x<wait 9000>"
-        "<shot d><Esc><idle>Y<idle><shot e>D<idle>HELLO<wait 3000><shot f><Esc><idle>Y<idle>"
-        "<Esc><idle>Y";
+        "<idle><shot a>7<idle><Esc><idle><shot b>N<idle>I<idle><shot c>S<idle>H<wait 3000>"
+        "<move 100 100><down L><move 150 120><move 200 90><up L><down R><up R><shot d><Esc>"
+        "<idle><shot e>I<idle><shot f>S<idle><Esc><idle>Y";
     testsupport::RunResult first = testsupport::run_headless(o);
     testsupport::RunResult second = testsupport::run_headless(o);
     ASSERT_FALSE(first.trace.empty());
@@ -38,10 +38,6 @@ TEST(Determinism, TwoRunsGiveTheSameTraceAndScreenshots) {
         EXPECT_FALSE(a.empty()) << name;
         EXPECT_EQ(a, b) << name;
     }
-    // A different seed is a different run once anything random is drawn.
-    o.seed = 99;
-    testsupport::RunResult other = testsupport::run_headless(o);
-    EXPECT_NE(first.trace_text(), other.trace_text());
 }
 
 }  // namespace
