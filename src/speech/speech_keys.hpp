@@ -1,0 +1,40 @@
+// The speech keys the program says, by the library that is open at the time. The library tool
+// checks a voice against these lists, so a voice that lacks a word is found before a child
+// hears an error instead.
+#pragma once
+
+#include <span>
+
+// Keys are matched without regard to case, so "hi" and "HI" are one recording; each key is
+// listed once, as the program first says it.
+inline constexpr const char* BANGER_KEYS[] = {
+    // The menu: greeting, prompt, acknowledgement, goodbye.
+    "HI", "menuletter", "THANKYOU", "bye",
+    // The keyboard banger's words and its praise burst.
+    "dada", "mama", "yousay", "iloveu", "please", "up", "drink", "ball", "nose", "super", "a",
+    "hug", "abcd", "happy", "great", "waytogo"};
+
+inline constexpr const char* ABCSONG_KEYS[] = {"abcsong"};
+
+inline constexpr const char* ALPHABET_KEYS[] = {
+    // The letters, named by say_letter.
+    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S",
+    "T", "U", "V", "W", "X", "Y", "Z",
+    // The word keys of the word activities ("I" is the letter's recording).
+    "GREAT", "HI", "BYE", "ON", "OFF", "UP", "HUG", "CUP", "LOVE", "YOU", "DADA", "MAMA", "GOOD",
+    "BALL", "EAR", "NOSE", "HAND", "FOOT", "HELP", "DRINK", "HAPPY", "PLEASE", "PERFECT",
+    "CORRECT", "EXCELLENT", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "+", "-",
+    // Prompts, praise and regret of the letter and word games.
+    "touch", "oops", "tryagain", "find", "waytogo", "thatit", "yougotit", "super", "alright",
+    "almost", "nexttime", "spell", "thecorrect"};
+
+struct SpeechLibraryKeys {
+    const char* library;  // the file name the program opens
+    std::span<const char* const> keys;
+};
+
+inline constexpr SpeechLibraryKeys SPEECH_LIBRARY_KEYS[] = {
+    {"banger.slb", BANGER_KEYS},
+    {"abcsong.slb", ABCSONG_KEYS},
+    {"alphabet.slb", ALPHABET_KEYS},
+};

@@ -1,0 +1,53 @@
+// Writing speech libraries: packing a recording and laying out the library file that the
+// program's speech module reads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The program's buffers hold at most this many bytes, stored or decoded (about 31.6 s).
+inline constexpr size_t SLB_MAX_ITEM_BYTES = 65534;
+// The reader compares keys on their first 40 characters; a longer key could never be found.
+inline constexpr size_t SLB_KEY_LIMIT = 40;
+
+// One packed form of a recording.
+struct SlbPacked {
+    uint8_t method = 0;  // 0 stored, 1 high-bit runs, 2 escape runs
+    std::vector<uint8_t> bytes;
+};
+
+// The packings, each decoding back to `bits`. Method 1 cannot carry bytes of 0x80 or more:
+// pack_method1 gives false for such a recording. Method 2 tries every one-byte escape and
+// the two-byte escapes, and keeps the one that costs least.
+SlbPacked pack_method0(const std::vector<uint8_t>& bits);
+bool pack_method1(const std::vector<uint8_t>& bits, SlbPacked& out);
+SlbPacked pack_method2(const std::vector<uint8_t>& bits);
+// Method 2 with one chosen escape: `second` 0 for the one-byte escape `first`.
+SlbPacked pack_method2_with(const std::vector<uint8_t>& bits, uint8_t first, uint8_t second);
+
+// Whichever of the methods gives the fewest bytes (the lowest method on a tie).
+SlbPacked pack_smallest(const std::vector<uint8_t>& bits);
+
+// A key as the reader matches it: a to z made capitals, every other byte kept.
+std::string slb_normalise_key(const std::string& key);
+
+struct SlbEntry {
+    std::string key;            // as given; written normalised
+    std::vector<uint8_t> bits;  // the decoded recording
+};
+
+struct SlbEntryInfo {
+    std::string key;  // normalised
+    uint8_t method;
+    size_t stored_bytes;
+    size_t decoded_bytes;
+};
+
+// Checks and packs every entry, then writes the library to `path` through a temporary file
+// in the same folder, so that a failure leaves any earlier file as it was and nothing
+// half-written. Refused: an empty key, a key longer than 40 characters, two keys that are
+// one to the reader, a recording past the buffers. Returns "" or the message.
+std::string slb_write_library(const std::string& path, const std::vector<SlbEntry>& entries,
+                              std::vector<SlbEntryInfo>* info = nullptr);
