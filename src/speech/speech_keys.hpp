@@ -22,8 +22,8 @@ inline constexpr const char* ALPHABET_KEYS[] = {
     "T", "U", "V", "W", "X", "Y", "Z",
     // The word keys of the word activities ("I" is the letter's recording).
     "GREAT", "HI", "BYE", "ON", "OFF", "UP", "HUG", "CUP", "LOVE", "YOU", "DADA", "MAMA", "GOOD",
-    "BALL", "EAR", "NOSE", "HAND", "FOOT", "HELP", "DRINK", "HAPPY", "PLEASE", "PERFECT",
-    "CORRECT", "EXCELLENT", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "+", "-",
+    "BALL", "EAR", "NOSE", "HAND", "FOOT", "HELP", "DRINK", "HAPPY", "PLEASE", "PERFECT", "CORRECT",
+    "EXCELLENT", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "+", "-",
     // Prompts, praise and regret of the letter and word games.
     "touch", "oops", "tryagain", "find", "waytogo", "thatit", "yougotit", "super", "alright",
     "almost", "nexttime", "spell", "thecorrect"};

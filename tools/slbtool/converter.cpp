@@ -153,8 +153,8 @@ std::string resample_to(const Audio& in, double rate, std::vector<float>& out) {
     soxr_quality_spec_t q = soxr_quality_spec(SOXR_HQ, 0);
     // One thread, so that the same input gives the same samples every time.
     soxr_runtime_spec_t rt = soxr_runtime_spec(1);
-    soxr_error_t err = soxr_oneshot(in.rate, rate, 1, in.samples.data(), in.samples.size(),
-                                    nullptr, out.data(), out.size(), &done, nullptr, &q, &rt);
+    soxr_error_t err = soxr_oneshot(in.rate, rate, 1, in.samples.data(), in.samples.size(), nullptr,
+                                    out.data(), out.size(), &done, nullptr, &q, &rt);
     if (err) return std::string("resampling failed: ") + soxr_strerror(err);
     out.resize(done);
     return "";
@@ -172,8 +172,10 @@ std::vector<uint8_t> one_bit_from_samples(const std::vector<float>& x, const Con
         case OneBitMethod::schmitt: {
             const float h = static_cast<float>(opt.hysteresis) * peak;
             for (size_t i = 0; i < x.size(); ++i) {
-                if (x[i] > h) level = true;
-                else if (x[i] < -h) level = false;
+                if (x[i] > h)
+                    level = true;
+                else if (x[i] < -h)
+                    level = false;
                 bits[i] = level;
             }
             break;
@@ -192,14 +194,17 @@ std::vector<uint8_t> one_bit_from_samples(const std::vector<float>& x, const Con
             // never below the floor, so quiet sounds between loud ones still come through
             // while silence stays still.
             const float floor_h = static_cast<float>(opt.hysteresis) * peak;
-            const float release = std::exp(-1.0f / (0.030f * static_cast<float>(SPEAKER_SAMPLE_RATE)));
+            const float release =
+                std::exp(-1.0f / (0.030f * static_cast<float>(SPEAKER_SAMPLE_RATE)));
             float env = 0;
             for (size_t i = 0; i < x.size(); ++i) {
                 float a = std::fabs(x[i]);
                 env = a > env ? a : env * release;
                 const float h = std::max(floor_h, 0.1f * env);
-                if (x[i] > h) level = true;
-                else if (x[i] < -h) level = false;
+                if (x[i] > h)
+                    level = true;
+                else if (x[i] < -h)
+                    level = false;
                 bits[i] = level;
             }
             break;
@@ -214,8 +219,8 @@ std::string convert_audio(const Audio& in, const ConvertOptions& opt, std::vecto
     std::string err = resample_to(in, rate, x);
     if (!err.empty()) return err;
     if (opt.trim) trim_quiet(x, rate);
-    high_pass(x, 200, rate);
-    pre_emphasis(x, 0.97);
+    if (opt.high_pass_hz > 0) high_pass(x, opt.high_pass_hz, rate);
+    pre_emphasis(x, opt.pre_emphasis);
     const float peak = peak_of(x);
     if (peak > 0)
         for (float& s : x) s /= peak;

@@ -21,6 +21,8 @@ struct ConvertOptions {
     OneBitMethod method = OneBitMethod::schmitt;
     double hysteresis = 0.02;  // of the peak, for schmitt; the floor for adaptive
     bool trim = true;          // cut leading and trailing quiet
+    double high_pass_hz = 200;
+    double pre_emphasis = 0.97;
 };
 
 // The names the tool takes for --method, and back.

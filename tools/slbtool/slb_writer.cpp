@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr char kSignature[18] = {'S', 'o', 'n', 'a', 'w', 'e', 'a', 'v', 'e', ' ',
-                                 'L', 'i', 'b', 'r', 'a', 'r', 'y', 0x1A};
+constexpr char kSignature[18] = {'S', 'o', 'n', 'a', 'w', 'e', 'a', 'v', 'e',
+                                 ' ', 'L', 'i', 'b', 'r', 'a', 'r', 'y', 0x1A};
 
 struct Run {
     uint8_t value;
@@ -167,7 +167,8 @@ SlbPacked pack_method2(const std::vector<uint8_t>& bits) {
     for (const Token& t : tokens) pair_base += t.run ? 4 : 1;
     std::vector<uint32_t> clashes(65536, 0);
     for (size_t i = 1; i < tokens.size(); ++i)
-        if (!tokens[i - 1].run && !tokens[i].run) ++clashes[tokens[i - 1].value * 256u + tokens[i].value];
+        if (!tokens[i - 1].run && !tokens[i].run)
+            ++clashes[tokens[i - 1].value * 256u + tokens[i].value];
     size_t best_pair = 0;
     bool have_pair = false;
     for (size_t p = 0; p < 65536; ++p) {
@@ -219,8 +220,8 @@ std::string slb_write_library(const std::string& path, const std::vector<SlbEntr
             return "key \"" + key + "\" comes twice (keys are the same without regard to case)";
         if (e.bits.size() > SLB_MAX_ITEM_BYTES) {
             char secs[32];
-            std::snprintf(secs, sizeof secs, "%.1f", static_cast<double>(e.bits.size()) * 8 /
-                                                         (1193182.0 / 72));
+            std::snprintf(secs, sizeof secs, "%.1f",
+                          static_cast<double>(e.bits.size()) * 8 / (1193182.0 / 72));
             return "key \"" + key + "\": the recording is " + secs + " s, " +
                    std::to_string(e.bits.size()) + " bytes; at most " +
                    std::to_string(SLB_MAX_ITEM_BYTES) + " bytes (about 31.6 s) fit";

@@ -1,1 +1,375 @@
-int main() { return 0; }
+// slbtool: makes, lists, checks and plays the program's speech libraries, so that a parent can
+// put their own voice in it.
+//
+//   slbtool build OUT.slb (--manifest FILE | DIR) [--method M] [--hysteresis PERCENT] [--no-trim]
+//   slbtool list LIB
+//   slbtool extract LIB KEY OUT.wav | slbtool extract LIB --all DIR   [--rate HZ] [--volume N]
+//   slbtool check [--as NAME] LIB...
+//   slbtool play LIB KEY [--volume N]
+//
+// Everything that reads a library goes through the program's own speech module, so what the
+// tool shows, checks and plays is what the program will find.
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/platform.hpp"
+#include "platform/speaker.hpp"
+#include "slbtool/converter.hpp"
+#include "slbtool/slb_library.hpp"
+#include "slbtool/slb_writer.hpp"
+#include "speech/speech_keys.hpp"
+
+namespace {
+
+const char kUsage[] =
+    "Usage: slbtool COMMAND ...\n"
+    "Makes, lists, checks and plays the speech libraries of Letravox.\n"
+    "\n"
+    "  build OUT.slb DIR             a library from the WAV files in DIR, each named by its key\n"
+    "                                (A.wav, HI.wav, thankyou.wav ...)\n"
+    "  build OUT.slb --manifest FILE a library from the lines KEY<TAB>FILE of FILE (files\n"
+    "                                relative to FILE's folder; # starts a comment line)\n"
+    "      --method M                schmitt (default), sign, sigma-delta or adaptive\n"
+    "      --hysteresis PERCENT      of the peak, for schmitt and adaptive (default 2)\n"
+    "      --no-trim                 keep quiet lead-in and tail\n"
+    "  list LIB                      every entry: key, method, stored and decoded bytes, length\n"
+    "  extract LIB KEY OUT.wav       a recording as a WAV, as the program plays it\n"
+    "  extract LIB --all DIR         every recording, as DIR/KEY.wav\n"
+    "      --rate HZ                 sample rate of the WAV (default 44100)\n"
+    "      --volume N                0 to 100, as the program's --volume (default 50)\n"
+    "  check [--as NAME] LIB...      the keys the program says from each library that it lacks\n"
+    "                                (the library is known by its file name, or by --as NAME:\n"
+    "                                banger.slb, abcsong.slb or alphabet.slb)\n"
+    "  play LIB KEY [--volume N]     plays a recording through the program's speaker sound\n";
+
+int usage_error(const std::string& msg) {
+    std::fprintf(stderr, "slbtool: %s\n%s", msg.c_str(), kUsage);
+    return 2;
+}
+
+int error(const std::string& msg) {
+    std::fprintf(stderr, "slbtool: %s\n", msg.c_str());
+    return 1;
+}
+
+bool parse_int(const std::string& s, long lo, long hi, long& out) {
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (s.empty() || *end || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+std::string seconds(size_t decoded_bytes) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f s",
+                  static_cast<double>(speaker_bytes_duration_us(decoded_bytes)) / 1e6);
+    return buf;
+}
+
+const char* method_text(int method) {
+    switch (method) {
+        case 0:
+            return "0 stored";
+        case 1:
+            return "1 high-bit runs";
+        default:
+            return "2 escape runs";
+    }
+}
+
+bool ends_with_wav(const std::string& name) {
+    return name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".wav") == 0;
+}
+
+// key -> file, from a folder of KEY.wav files, in name order so that a build is repeatable.
+std::string sources_from_dir(const std::string& dir,
+                             std::vector<std::pair<std::string, std::string>>& out) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (ends_with_wav(name)) names.push_back(name);
+        }
+        closedir(d);
+    } else {
+        return "cannot read the folder " + dir;
+    }
+    std::sort(names.begin(), names.end());
+    if (names.empty()) return "no .wav files in " + dir;
+    for (const std::string& n : names) out.push_back({n.substr(0, n.size() - 4), dir + "/" + n});
+    return "";
+}
+
+std::string sources_from_manifest(const std::string& path,
+                                  std::vector<std::pair<std::string, std::string>>& out) {
+    std::ifstream in(path);
+    if (!in) return "cannot read the manifest " + path;
+    const size_t slash = path.rfind('/');
+    const std::string base = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos)
+            return path + ":" + std::to_string(number) + ": not KEY<TAB>FILE";
+        std::string key = line.substr(0, tab), file = line.substr(tab + 1);
+        if (key.empty()) return path + ":" + std::to_string(number) + ": the key is empty";
+        if (file.empty()) return path + ":" + std::to_string(number) + ": no file for the key";
+        out.push_back({key, file[0] == '/' ? file : base + file});
+    }
+    if (out.empty()) return "the manifest " + path + " lists no recordings";
+    return "";
+}
+
+int cmd_build(const std::vector<std::string>& args) {
+    std::string out, dir, manifest;
+    ConvertOptions opt;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size()) return false;
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--manifest") {
+            if (!value(manifest)) return usage_error("--manifest needs a file");
+        } else if (a == "--method") {
+            if (!value(v) || !one_bit_method_from_name(v, opt.method))
+                return usage_error("--method takes schmitt, sign, sigma-delta or adaptive");
+        } else if (a == "--hysteresis") {
+            char* end = nullptr;
+            double pct = value(v) ? std::strtod(v.c_str(), &end) : -1;
+            if (v.empty() || !end || *end || !(pct >= 0 && pct <= 100))
+                return usage_error("--hysteresis takes a percentage, 0 to 100");
+            opt.hysteresis = pct / 100;
+        } else if (a == "--no-trim") {
+            opt.trim = false;
+        } else if (!a.empty() && a[0] == '-' && a != "-") {
+            return usage_error("unknown option " + a);
+        } else if (out.empty()) {
+            out = a;
+        } else if (dir.empty()) {
+            dir = a;
+        } else {
+            return usage_error("too many arguments");
+        }
+    }
+    if (out.empty() || (dir.empty() == manifest.empty()))
+        return usage_error("build needs OUT.slb and either a folder or --manifest FILE");
+
+    std::vector<std::pair<std::string, std::string>> sources;
+    std::string err = manifest.empty() ? sources_from_dir(dir, sources)
+                                       : sources_from_manifest(manifest, sources);
+    if (!err.empty()) return error(err);
+
+    std::vector<SlbEntry> entries;
+    for (const auto& [key, file] : sources) {
+        const std::string shown = slb_normalise_key(key);
+        Audio audio;
+        err = read_audio(file, audio);
+        if (!err.empty()) return error("key \"" + shown + "\": " + err);
+        SlbEntry e{key, {}};
+        err = convert_audio(audio, opt, e.bits);
+        if (!err.empty()) return error("key \"" + shown + "\": " + file + ": " + err);
+        if (e.bits.empty()) return error("key \"" + shown + "\": " + file + " holds no sound");
+        entries.push_back(std::move(e));
+    }
+    std::vector<SlbEntryInfo> info;
+    err = slb_write_library(out, entries, &info);
+    if (!err.empty()) return error(err + "; " + out + " was not written");
+    size_t total = 0;
+    for (const SlbEntryInfo& e : info) {
+        std::printf("%-12s method %-16s %6zu stored %6zu decoded  %s\n", e.key.c_str(),
+                    method_text(e.method), e.stored_bytes, e.decoded_bytes,
+                    seconds(e.decoded_bytes).c_str());
+        total += e.stored_bytes;
+    }
+    struct stat st {};
+    ::stat(out.c_str(), &st);
+    std::printf("%s: %zu recordings, %lld bytes\n", out.c_str(), info.size(),
+                static_cast<long long>(st.st_size));
+    return 0;
+}
+
+int cmd_list(const std::vector<std::string>& args) {
+    if (args.size() != 1) return usage_error("list needs one library");
+    SlbLibrary lib;
+    std::string err = lib.open(args[0]);
+    if (!err.empty()) return error(err);
+    std::printf("%-12s %-16s %7s %7s %9s\n", "key", "method", "stored", "decoded", "length");
+    int status = 0;
+    for (const SlbListing& e : lib.entries()) {
+        if (!e.found) {
+            std::printf("%-12s (the program cannot load it: result %d)\n", e.key.c_str(), e.result);
+            status = 1;
+            continue;
+        }
+        std::printf("%-12s %-16s %7zu %7zu %9s\n", e.key.c_str(), method_text(e.method),
+                    e.stored_bytes, e.decoded_bytes, seconds(e.decoded_bytes).c_str());
+    }
+    return status;
+}
+
+// A key as a file name: a key may hold any byte, so the ones a path would act on are replaced.
+std::string file_name_for(const std::string& key) {
+    std::string name;
+    for (char c : key) name += (c == '/' || c == '\0') ? '_' : c;
+    if (name.empty() || name == "." || name == "..") name = "_" + name;
+    return name + ".wav";
+}
+
+int cmd_extract(const std::vector<std::string>& args) {
+    std::vector<std::string> pos;
+    long rate = 44100, volume = 50;
+    bool all = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--all") {
+            all = true;
+        } else if (a == "--rate") {
+            if (i + 1 >= args.size() || !parse_int(args[++i], 8000, 192000, rate))
+                return usage_error("--rate takes 8000 to 192000");
+        } else if (a == "--volume") {
+            if (i + 1 >= args.size() || !parse_int(args[++i], 0, 100, volume))
+                return usage_error("--volume takes 0 to 100");
+        } else {
+            pos.push_back(a);
+        }
+    }
+    if (pos.size() != (all ? 2u : 3u))
+        return usage_error("extract needs LIB KEY OUT.wav, or LIB --all DIR");
+    SlbLibrary lib;
+    std::string err = lib.open(pos[0]);
+    if (!err.empty()) return error(err);
+    std::vector<std::pair<std::string, std::string>> wanted;  // key, file
+    if (all) {
+        ::mkdir(pos[1].c_str(), 0755);
+        for (const SlbListing& e : lib.entries())
+            wanted.push_back({e.key, pos[1] + "/" + file_name_for(e.key)});
+    } else {
+        wanted.push_back({pos[1], pos[2]});
+    }
+    for (const auto& [key, file] : wanted) {
+        std::vector<uint8_t> bits;
+        err = lib.load(key, bits);
+        if (!err.empty()) return error(err);
+        std::vector<float> wave = speaker_render_bits(
+            bits.data(), bits.size(), static_cast<int>(rate), static_cast<int>(volume));
+        err = write_wav16(file, wave, static_cast<int>(rate));
+        if (!err.empty()) return error(err);
+        std::printf("%s -> %s (%s)\n", slb_normalise_key(key).c_str(), file.c_str(),
+                    seconds(bits.size()).c_str());
+    }
+    return 0;
+}
+
+int cmd_check(const std::vector<std::string>& args) {
+    std::string as;
+    std::vector<std::string> libs;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--as") {
+            if (i + 1 >= args.size()) return usage_error("--as needs a library name");
+            as = args[++i];
+        } else {
+            libs.push_back(args[i]);
+        }
+    }
+    if (libs.empty()) return usage_error("check needs at least one library");
+    int status = 0;
+    for (const std::string& path : libs) {
+        std::string name = as;
+        if (name.empty()) {
+            const size_t slash = path.rfind('/');
+            name = slash == std::string::npos ? path : path.substr(slash + 1);
+        }
+        const SpeechLibraryKeys* wanted = nullptr;
+        for (const SpeechLibraryKeys& k : SPEECH_LIBRARY_KEYS)
+            if (strcasecmp(k.library, name.c_str()) == 0) wanted = &k;
+        if (!wanted) {
+            status = 1;
+            std::printf(
+                "%s: not one of the program's libraries (banger.slb, abcsong.slb, "
+                "alphabet.slb); name it with --as\n",
+                path.c_str());
+            continue;
+        }
+        // A library that cannot be opened lacks everything: the list of what to record.
+        SlbLibrary lib;
+        std::string err = lib.open(path);
+        if (!err.empty()) std::printf("%s\n", err.c_str());
+        std::vector<std::string> missing;
+        for (const char* key : wanted->keys) {
+            std::vector<uint8_t> bits;
+            if (!err.empty() || !lib.load(key, bits).empty()) missing.push_back(key);
+        }
+        if (missing.empty()) {
+            std::printf("%s: all %zu keys the program says from %s are there\n", path.c_str(),
+                        wanted->keys.size(), wanted->library);
+        } else {
+            status = 1;
+            std::printf("%s: %zu of the %zu keys the program says from %s are missing:",
+                        path.c_str(), missing.size(), wanted->keys.size(), wanted->library);
+            for (const std::string& k : missing) std::printf(" \"%s\"", k.c_str());
+            std::printf("\n");
+        }
+    }
+    return status;
+}
+
+int cmd_play(const std::vector<std::string>& args) {
+    std::vector<std::string> pos;
+    long volume = 50;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--volume") {
+            if (i + 1 >= args.size() || !parse_int(args[++i], 0, 100, volume))
+                return usage_error("--volume takes 0 to 100");
+        } else {
+            pos.push_back(args[i]);
+        }
+    }
+    if (pos.size() != 2) return usage_error("play needs LIB KEY");
+    SlbLibrary lib;
+    std::string err = lib.open(pos[0]);
+    if (!err.empty()) return error(err);
+    std::vector<uint8_t> bits;
+    err = lib.load(pos[1], bits);
+    if (!err.empty()) return error(err);
+    PlatformConfig cfg;
+    cfg.volume = static_cast<int>(volume);
+    if (!platform_begin(cfg)) return error("no sound output could be started");
+    lib.play();
+    platform_end(0, "normal");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage_error("no command");
+    const std::string cmd = argv[1];
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (cmd == "--help" || cmd == "help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (cmd == "build") return cmd_build(args);
+    if (cmd == "list") return cmd_list(args);
+    if (cmd == "extract") return cmd_extract(args);
+    if (cmd == "check") return cmd_check(args);
+    if (cmd == "play") return cmd_play(args);
+    return usage_error("unknown command " + cmd);
+}

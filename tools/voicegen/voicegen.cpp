@@ -1,7 +1,7 @@
 // Build-time generator of the default voice.
 //
 //   voicegen --phrases PHRASES.tsv --song SONG.tsv --out DIR --work DIR
-//            [--espeak PROGRAM] [--sox PROGRAM]
+//            [--espeak PROGRAM] [--sox PROGRAM] [--speed WORDS_A_MINUTE]
 //
 // Each phrase is spoken by the speech synthesiser; the alphabet song is sung from its note
 // table one syllable at a time: the synthesiser speaks the syllable in a monotone near its
@@ -13,13 +13,13 @@
 // Same inputs, same bytes: the synthesiser is deterministic, the sound editor runs with its
 // repeatable random numbers and no dither, and the conversion is plain arithmetic.
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -37,6 +37,10 @@ namespace {
 // survived the one-bit conversion best, at a pace a small child can follow.
 constexpr const char* kVoice = "en-us";
 constexpr const char* kSpeed = "160";
+// The synthesiser's recordings have digital silence between words, so the hysteresis can be
+// lower than the tool's default (which is set for microphone hiss): 1 % of the peak was
+// recognised best in the voice benchmark.
+constexpr double kHysteresis = 0.01;
 // The sung voice: a light voice that the synthesiser speaks in a monotone inside a prosody
 // range of 0; its pitch setting moves that monotone over about 113 to 306 Hz.
 constexpr const char* kSongVoice = "en-us+f3";
@@ -102,8 +106,10 @@ void trim(Audio& a) {
 // The fundamental of a monotone recording: the median over its voiced frames of the period
 // found by normalised autocorrelation between 70 and 450 Hz.
 double measure_f0(const Audio& a) {
-    const auto frame = static_cast<size_t>(0.040 * a.rate), hop = static_cast<size_t>(0.010 * a.rate);
-    const auto min_lag = static_cast<size_t>(a.rate / 450), max_lag = static_cast<size_t>(a.rate / 70);
+    const auto frame = static_cast<size_t>(0.040 * a.rate),
+               hop = static_cast<size_t>(0.010 * a.rate);
+    const auto min_lag = static_cast<size_t>(a.rate / 450),
+               max_lag = static_cast<size_t>(a.rate / 70);
     const std::vector<float>& x = a.samples;
     double max_energy = 0;
     std::vector<std::pair<double, double>> frames;  // energy, f0
@@ -129,7 +135,8 @@ double measure_f0(const Audio& a) {
                 best = r[lag];
                 // The peak between samples, from the parabola through its neighbours.
                 double d = r[lag - 1] - 2 * r[lag] + r[lag + 1];
-                best_lag = static_cast<double>(lag) + (d != 0 ? 0.5 * (r[lag - 1] - r[lag + 1]) / d : 0);
+                best_lag =
+                    static_cast<double>(lag) + (d != 0 ? 0.5 * (r[lag - 1] - r[lag + 1]) / d : 0);
                 break;
             }
         }
@@ -146,9 +153,9 @@ double measure_f0(const Audio& a) {
 
 double note_hz(const std::string& note) {
     static const std::map<std::string, int> kSemitone = {
-        {"C", 0},  {"C#", 1}, {"Db", 1},  {"D", 2},  {"D#", 3}, {"Eb", 3}, {"E", 4},
-        {"F", 5},  {"F#", 6}, {"Gb", 6},  {"G", 7},  {"G#", 8}, {"Ab", 8}, {"A", 9},
-        {"A#", 10}, {"Bb", 10}, {"B", 11}};
+        {"C", 0},  {"C#", 1}, {"Db", 1},  {"D", 2},   {"D#", 3}, {"Eb", 3},
+        {"E", 4},  {"F", 5},  {"F#", 6},  {"Gb", 6},  {"G", 7},  {"G#", 8},
+        {"Ab", 8}, {"A", 9},  {"A#", 10}, {"Bb", 10}, {"B", 11}};
     size_t i = note.find_first_of("0123456789");
     if (i == std::string::npos || i == 0) fail("bad note " + note);
     auto it = kSemitone.find(note.substr(0, i));
@@ -165,8 +172,8 @@ std::string fmt(double v) {
 }
 
 // Sings the song into one recording at the synthesiser's rate.
-std::string make_song(const std::string& song_tsv, const std::string& work, const std::string& espeak,
-                      const std::string& sox) {
+std::string make_song(const std::string& song_tsv, const std::string& work,
+                      const std::string& espeak, const std::string& sox) {
     double bpm = 0;
     struct Syllable {
         std::string text;
@@ -207,7 +214,8 @@ std::string make_song(const std::string& song_tsv, const std::string& work, cons
             f0 = measure_f0(a);
             if (f0 <= 0) fail("no pitch found in the sung syllable " + s.text);
             const int next = std::clamp(
-                p + static_cast<int>(std::lround((s.hz - f0) / ((kPitchHigh - kPitchLow) / 99))), 0, 99);
+                p + static_cast<int>(std::lround((s.hz - f0) / ((kPitchHigh - kPitchLow) / 99))), 0,
+                99);
             if (next == p) break;
             p = next;
         }
@@ -224,7 +232,8 @@ std::string make_song(const std::string& song_tsv, const std::string& work, cons
         const auto n = std::min(b.samples.size(), static_cast<size_t>(length * rate));
         out.resize(std::max(out.size(), start + n), 0.0f);
         // Short fades, so that no syllable starts or ends with a click.
-        const auto fade_in = static_cast<size_t>(0.005 * rate), fade_out = static_cast<size_t>(0.025 * rate);
+        const auto fade_in = static_cast<size_t>(0.005 * rate),
+                   fade_out = static_cast<size_t>(0.025 * rate);
         for (size_t k = 0; k < n; ++k) {
             float g = 1;
             if (k < fade_in) g = static_cast<float>(k) / fade_in;
@@ -242,25 +251,35 @@ std::string make_song(const std::string& song_tsv, const std::string& work, cons
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string phrases, song, out_dir, work, espeak = "espeak-ng", sox = "sox";
+    std::string phrases, song, out_dir, work, espeak = "espeak-ng", sox = "sox", speed = kSpeed;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string {
             if (i + 1 >= argc) fail(a + " needs a value");
             return argv[++i];
         };
-        if (a == "--phrases") phrases = value();
-        else if (a == "--song") song = value();
-        else if (a == "--out") out_dir = value();
-        else if (a == "--work") work = value();
-        else if (a == "--espeak") espeak = value();
-        else if (a == "--sox") sox = value();
-        else fail("unknown argument " + a);
+        if (a == "--phrases")
+            phrases = value();
+        else if (a == "--song")
+            song = value();
+        else if (a == "--out")
+            out_dir = value();
+        else if (a == "--work")
+            work = value();
+        else if (a == "--espeak")
+            espeak = value();
+        else if (a == "--sox")
+            sox = value();
+        else if (a == "--speed")
+            speed = value();
+        else
+            fail("unknown argument " + a);
     }
     if (phrases.empty() || song.empty() || out_dir.empty() || work.empty())
         fail("usage: voicegen --phrases FILE --song FILE --out DIR --work DIR");
-    ::mkdir(work.c_str(), 0755);
-    ::mkdir(out_dir.c_str(), 0755);
+    std::error_code ec;
+    std::filesystem::create_directories(work, ec);
+    std::filesystem::create_directories(out_dir, ec);
 
     // library -> its entries, in the order of the phrases file.
     std::vector<std::string> libraries;
@@ -270,7 +289,9 @@ int main(int argc, char** argv) {
     auto add = [&](const std::string& lib, const std::string& key, const std::string& wav) {
         if (!entries.count(lib)) libraries.push_back(lib);
         SlbEntry e{key, {}};
-        std::string err = convert_audio(load(wav), ConvertOptions{}, e.bits);
+        ConvertOptions opt;
+        opt.hysteresis = kHysteresis;
+        std::string err = convert_audio(load(wav), opt, e.bits);
         if (!err.empty()) fail(key + ": " + err);
         entries[lib].push_back(std::move(e));
     };
@@ -279,7 +300,7 @@ int main(int argc, char** argv) {
     for (const auto& row : read_table(phrases)) {
         if (row.size() != 3) fail(phrases + ": a line is not library, key, text");
         const std::string wav = work + "/item_" + std::to_string(n++) + ".wav";
-        run({espeak, "-v", kVoice, "-s", kSpeed, "-w", wav, row[2]});
+        run({espeak, "-v", kVoice, "-s", speed, "-w", wav, row[2]});
         add(row[0], row[1], wav);
         items << row[0] << '\t' << row[1] << '\t' << row[2] << '\t' << wav << '\n';
     }
