@@ -3,6 +3,8 @@
 #include "draw/easy_draw.hpp"
 #include "platform/mouse.hpp"
 
+// The old driver's interrupt could store into these between any two steps; here the driver
+// calls the handler only from inside platform calls, so plain variables see every store.
 int16_t mouse_x, mouse_y, mouse_buttons, mouse_event;
 
 int16_t mouse_reset() {
