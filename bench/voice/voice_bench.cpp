@@ -1,6 +1,7 @@
 // Voice benchmark: how well the default voice survives the one-bit conversion.
 //
-//   voice_bench ITEMS.tsv [--methods schmitt,sign,...] [--keep DIR]
+//   voice_bench ITEMS.tsv [--methods METHOD[:HYSTERESIS%[:HIGHPASS_HZ[:PREEMPHASIS]]],...]
+//               [--keep DIR]
 //
 // Every spoken item of the default voice (the list that the voice generator leaves in its work
 // folder) is converted by each one-bit method, rendered back through the program's playback
@@ -23,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
@@ -167,7 +169,8 @@ struct Row {
 
 int main(int argc, char** argv) {
     std::string items_path, keep;
-    std::vector<std::string> methods = {"schmitt", "sign", "adaptive", "sigma-delta"};
+    // The default voice's setting first, then the tool's default and the other methods.
+    std::vector<std::string> methods = {"schmitt:1", "schmitt", "sign", "adaptive", "sigma-delta"};
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--methods" && i + 1 < argc) {
@@ -180,7 +183,7 @@ int main(int argc, char** argv) {
         } else if (items_path.empty()) {
             items_path = a;
         } else {
-            fail("usage: voice_bench ITEMS.tsv [--methods schmitt,sign:1,...] [--keep DIR]");
+            fail("usage: voice_bench ITEMS.tsv [--methods schmitt:1,sign,...] [--keep DIR]");
         }
     }
     if (items_path.empty()) fail("usage: voice_bench ITEMS.tsv [--methods ...] [--keep DIR]");
@@ -308,6 +311,9 @@ int main(int argc, char** argv) {
                 line += " " + items[i].key + "=\"" + row.heard[i] + "\"";
         std::printf("  %s:%s\n", row.name.c_str(), line.empty() ? " none" : line.c_str());
     }
-    if (keep.empty()) std::printf("\n(work files in %s)\n", work.c_str());
+    if (keep.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(work, ec);
+    }
     return 0;
 }
