@@ -19,7 +19,6 @@ class SdlBackend final : public Backend {
     explicit SdlBackend(const PlatformConfig& cfg) : cfg_(cfg) {
         freq_ = SDL_GetPerformanceFrequency();
         start_ = SDL_GetPerformanceCounter();
-        open_audio();
     }
 
     ~SdlBackend() override {
@@ -68,6 +67,9 @@ class SdlBackend final : public Backend {
         SDL_ShowCursor(SDL_DISABLE);
         SDL_StartTextInput();
         present();
+        // The sound device is opened once the first frame is up, so that the window comes
+        // first; nothing sounds before the screen is drawn.
+        if (!audio_) open_audio();
         return true;
     }
 
@@ -316,7 +318,7 @@ class SdlBackend final : public Backend {
 }  // namespace
 
 Backend* make_sdl_backend(const PlatformConfig& cfg) {
-    if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "letravox: cannot start SDL: %s\n", SDL_GetError());
         return nullptr;
     }

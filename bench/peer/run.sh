@@ -1,0 +1,26 @@
+#!/bin/sh
+# Measures the program as a user meets it, under Xvfb, with the same tools that measured the
+# peer programs: start-up to the first frame, key to screen (idle and under a 20 keys/s mash),
+# idle CPU and resident memory. Prints the summary table.
+#
+#   bench/peer/run.sh [BUILD_DIR] [RUNS]
+#
+# Needs: apt-get install -y xvfb xdotool x11-utils libx11-dev libxext-dev libxtst-dev python3,
+# and the measuring tools in ../shared/bench beside this repository.
+set -e
+here=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$here/build}" && pwd)
+runs=${2:-5}
+tools="$here/../shared/bench"
+[ -f "$tools/peerbench.py" ] || { echo "no measuring tools at $tools" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$tools/." "$work"
+cd "$work"
+gcc -O2 -o xbench xbench.c -lX11 -lXext -lXtst
+# Key trials in the talking keyboard (menu item D), which waits for a key and shows each one;
+# the program's data from the build tree, so every run speaks the default voice.
+python3 peerbench.py --name letravox --runs "$runs" --mash-latency \
+    --prep "xdotool key d; sleep 4; xdotool key a; sleep 6" --prep-wait 2 \
+    -- "$build/letravox" --window --data-dir "$build/data"
+python3 summarize.py results letravox
