@@ -4,9 +4,9 @@
 // a kaleidoscope has no waits, the praise burst's tone sweep lasts as long as its ellipses take
 // to draw. So every drawing call charges the clock what it would have cost: a fixed cost for the
 // call, a cost per character of text, and a cost per pixel written. The constants below are the
-// one place where the pace is set; at --speed 1 they give a praise burst sweep of 0.8 s, a
-// letter kaleidoscope of 40 items of 8.0 s, a keyboard-banger burst of 40 star items of 8.0 s
-// and one of 200 pixel items of 7.0 s.
+// one place where the pace is set; at --speed 1 they give a praise burst sweep of 0.87 s (0.61 s
+// on the smaller CGA screen), a letter kaleidoscope of 40 items of about 8 s, a keyboard-banger
+// burst of 40 star items of 8.0 s and one of 200 pixel items of 7.0 s.
 #include "platform/clock.hpp"
 
 #include <algorithm>
@@ -34,7 +34,7 @@ PaceCost cost_of(PaceOp op) {
         case PaceOp::Bar:
             return {40, 0, 0.16};
         case PaceOp::Ellipse:
-            return {60, 0, 0.16};
+            return {400, 0, 0.16};
         case PaceOp::Circle:
             return {60, 0, 0.3};
         case PaceOp::Text:
