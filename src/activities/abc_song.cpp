@@ -1,4 +1,112 @@
-// Menu entry abc_song: the activity is not built yet, so choosing it returns to the menu at once.
-#include "activities/activities.hpp"
+// Menu item B, the ABC song: the alphabet on balloons over a fan of lines while the song plays,
+// with one repeat on the space bar.
+#include <cctype>
+#include <cstdint>
 
-void abc_song() {}
+#include "activities/activities.hpp"
+#include "kit/kit.hpp"
+#include "platform/conio.hpp"
+#include "platform/graphics.hpp"
+#include "shell/shell.hpp"
+#include "speech/speech.hpp"
+
+namespace {
+
+// One row of balloons: x steps by 80 from the first while it stays at or below the limit.
+struct BalloonRow {
+    int16_t y, first_x, limit;
+};
+
+const BalloonRow balloon_rows[4] = {
+    {38, 46, 600},
+    {98, 86, 620},
+    {158, 46, 600},
+    {218, 88, 420},
+};
+
+struct LetterRow {
+    int16_t y;
+    const char* text;
+};
+
+// At size 5 a character is 40 pixels wide, so these letters sit on the balloons.
+const LetterRow kLargeLetters[4] = {
+    {40, "A B C D E F G"},
+    {100, " H I J K L M N"},
+    {160, "O P Q R S T U"},
+    {220, " V W X Y Z"},
+};
+
+// The 200-line displays get smaller letters and no balloons.
+const LetterRow kSmallLetters[4] = {
+    {20, " A B C D E F G"},
+    {60, "  H I J K L M N"},
+    {100, " O P Q R S T U"},
+    {140, "  V W X Y Z"},
+};
+
+void drop_waiting_keys() {
+    while (kbhit()) getch();
+}
+
+void draw_fan() {
+    for (int x = 0; x < max_x; x += 3) line(x, 0, center_x, center_y);
+    for (int y = 0; y < max_y; y += 2) line(max_x, y, center_x, center_y);
+    for (int x = max_x; x > 1; x -= 3) line(x, max_y, center_x, center_y);
+    for (int y = max_y; y > 1; y -= 2) line(1, y, center_x, center_y);
+}
+
+void draw_balloons() {
+    for (const BalloonRow& row : balloon_rows) {
+        for (int x = row.first_x; x <= row.limit; x += 80) {
+            letter_color = static_cast<int16_t>(rand_scaled(12) + 2);
+            setfillstyle(SOLID_FILL, letter_color);
+            setcolor(letter_color);
+            line(x, row.y, max_x / 2, max_y - 25);  // the string first, under the balloon
+            fillellipse(x, row.y, 30, 26);
+        }
+    }
+}
+
+}  // namespace
+
+void abc_song() {
+    if (voice_on == 1) speech_open("abcsong.slb");
+    clearviewport();
+    setbkcolor(0);
+    open_activity_screen(
+        "  ABC SONG                                        PRESS  ANY KEY  TO QUIT", 14, 8, 15, 14);
+    if (gfx_driver != HERCMONO) {
+        setcolor(1);
+        draw_fan();
+    }
+    setviewport(15, 26, max_x - 15, max_y - 10, 1);
+    last_key = 'A';
+    settextjustify(LEFT_TEXT, CENTER_TEXT);
+    settextstyle(DEFAULT_FONT, 0, 5);
+    setbkcolor(0);
+    drop_waiting_keys();
+
+    const bool small = gfx_driver == CGA || gfx_driver == EGA64;
+    if (!small) draw_balloons();
+    letter_color = static_cast<int16_t>(rand_scaled(2) + 14);
+    setcolor(letter_color);
+    if (gfx_driver == CGA || gfx_driver == HERCMONO) setcolor(0);
+    if (small) settextstyle(DEFAULT_FONT, 0, 4);
+    for (const LetterRow& row : small ? kSmallLetters : kLargeLetters)
+        outtextxy(30, row.y, row.text);
+
+    // The picture is complete before the song starts; keys typed while it plays wait, and are
+    // dropped before the prompt so that the child answers it afresh.
+    if (voice_on == 1) speech_say("abcsong");
+    setcolor(14);
+    drop_waiting_keys();
+    settextstyle(DEFAULT_FONT, 0, 1);
+    settextjustify(LEFT_TEXT, TOP_TEXT);
+    outtextxy(45, max_y - 45, "Press SPACE BAR to repeat the song or press any other key to exit.");
+    last_key = static_cast<signed char>(std::toupper(getch()));
+    if (last_key == ' ' && voice_on == 1) speech_say("abcsong");
+    drop_waiting_keys();
+    if (voice_on == 1) speech_close();
+    drop_waiting_keys();
+}
