@@ -179,7 +179,7 @@ void banger_burst() {
                                 {"rule", unsigned(swirl_rule)},
                                 {"items", int(swirl_items)}});
     int16_t item_number = 0;
-    int step = 0;
+    int last_step = -1;
     bool over = false;
     for (int item = 0; item < swirl_items; ++item) {
         ++item_number;
@@ -191,7 +191,8 @@ void banger_burst() {
         swirl_x = static_cast<uint16_t>(rand_scaled(35535) + 100);
         swirl_y = static_cast<uint16_t>(rand_scaled(35535) + 100);
         swirl_steps = 100;
-        for (step = 0; step < swirl_steps; ++step) {
+        for (int step = 0; step < swirl_steps; ++step) {
+            last_step = step;
             const int o_x = swirl_x >> 7, o_y = swirl_y >> 7;
             // Settling time: keys banged on right after the word are swallowed for the first
             // steps of a burst, so one burst is not cut short by the same fit of banging.
@@ -213,7 +214,7 @@ void banger_burst() {
     }
     trace_event("banger_burst_end", {{"interrupted", over},
                                      {"item", int(item_number)},
-                                     {"step", step},
+                                     {"step", last_step},
                                      {"key", int(last_key)}});
 }
 
@@ -247,15 +248,19 @@ void banger_finale() {
             poll_key();
         }
     } else if (choice == 2) {
+        trace_event("banger_fan", {{"side", "top"}});
         for (int x = 0; x < max_x && last_key != ESC; x += 3) {
             line(x, 0, center_x, center_y);
             poll_key();
         }
+        trace_event("banger_fan", {{"side", "right"}});
         for (int y = 0; y < max_y && last_key != ESC; y += 2) line(max_x, y, center_x, center_y);
+        trace_event("banger_fan", {{"side", "bottom"}});
         for (int x = max_x; x > 1 && last_key != ESC; x -= 3) {
             line(x, max_y, center_x, center_y);
             poll_key();
         }
+        trace_event("banger_fan", {{"side", "left"}});
         for (int y = max_y; y > 1 && last_key != ESC; y -= 2) line(1, y, center_x, center_y);
     }
 }
