@@ -104,8 +104,8 @@ const BangerWord banger_words[LAST_KIND + 1] = {
     {{}, 0, nullptr, 0, {}},
 };
 
-// The old program chose by kind with no case for other values, so a kind outside the tables
-// (the turn counter wraps after 32767 turns and the kinds count on) draws and says nothing.
+// A kind outside the tables (reachable only after the turn counter wraps at 32767 turns, when
+// the kinds count on past 18) draws and says nothing, as kind 18 does.
 int table_row(int kind) {
     return kind >= 0 && kind <= LAST_KIND ? kind : LAST_KIND;
 }
