@@ -1,5 +1,172 @@
-// Menu entry see_and_spell: the activity is not built yet, so choosing it returns to the menu at
-// once.
-#include "activities/activities.hpp"
+// Menu item F, see and spell: the words of the list in order, each flown in growing from the
+// left, said, spelled letter by letter in two rows of big copies, said again, and on a key flown
+// out shrinking to the right. Space repeats the saying and spelling; Esc ends the activity.
+#include <cctype>
 
-void see_and_spell() {}
+#include "activities/activities.hpp"
+#include "activities/word_list.hpp"
+#include "kit/kaleidoscope.hpp"
+#include "kit/kit.hpp"
+#include "platform/conio.hpp"
+#include "platform/graphics.hpp"
+#include "platform/trace.hpp"
+#include "shell/shell.hpp"
+#include "speech/speech.hpp"
+
+namespace {
+
+const char kTitle[] = "  SEE AND SPELL THE WORD                              PRESS  Esc  TO EXIT";
+const char kFooter[] = "         * * * With a SOUND BOARD you can change these words. * * *";
+const char kPrompt[] = "PRESS SPACE-BAR TO REPEAT WORD OR PRESS ANY KEY TO CONTINUE";
+
+void flush_keys() {
+    while (kbhit()) getch();
+}
+
+void tone_pair(int16_t s, unsigned first_wait, unsigned second_wait) {
+    if (voice_on == 1) sound(static_cast<unsigned>((s + 60) * s));
+    delay(first_wait);
+    if (voice_on == 1) sound(static_cast<unsigned>((s + 80) * s));
+    delay(second_wait);
+}
+
+const char* turn_word() {
+    return word_list[word_index];
+}
+
+// The word of the turn at (x, y) in the current style and colour; drawn again in colour 0 it
+// is erased.
+void draw_word(int16_t x, int16_t y) {
+    gprintf(&x, &y, "%s", turn_word());
+}
+
+// The head of the screen, with a second rule above the footer line, and a blue play area.
+void draw_screen() {
+    setbkcolor(0);
+    setviewport(0, 0, max_x, max_y, 1);
+    settextjustify(LEFT_TEXT, TOP_TEXT);
+    settextstyle(DEFAULT_FONT, 0, 1);
+    setcolor(14);
+    rectangle(10, 24, max_x - 10, 25);
+    rectangle(10, max_y - 24, max_x - 10, max_y - 25);
+    draw_activity_frame(10, 5, static_cast<int16_t>(max_x - 10), static_cast<int16_t>(max_y - 5), 8,
+                        15);
+    setcolor(14);
+    outtextxy(20, 14, kTitle);
+    outtextxy(20, max_y - 20, kFooter);
+    setviewport(15, 26, max_x - 15, max_y - 10, 1);
+    setbkcolor(1);
+}
+
+// The word grows from the left in six steps, sizes 3 to 8; the last step stays on the screen.
+// Keys are not looked at here.
+void fly_in() {
+    const int16_t y = static_cast<int16_t>(center_y - 25);
+    for (int16_t s = 1; s <= 6; ++s) {
+        settextstyle(TRIPLEX_FONT, 0, s + 2);
+        setcolor(letter_color);
+        const int16_t x = static_cast<int16_t>((s + 45) * s + 10);
+        draw_word(x, y);
+        setcolor(0);
+        tone_pair(s, 20, 15);
+        if (s != 6) draw_word(x, y);
+    }
+    nosound();
+}
+
+// The word said, each character shown in the two rows and named, and the word said again. An
+// Esc read between letters stops the spelling; any other key read there is dropped.
+void say_and_spell() {
+    if (voice_on == 1) say_word();
+    delay(500);
+    const char* word = turn_word();
+    for (int k = 0; word[k] != '\0' && last_key != 27; ++k) {
+        setcolor(letter_color);
+        current_letter = static_cast<signed char>(word[k]);
+        draw_letter_rows(ROWS_OUTER);
+        // Only the capitals have a name; digits and signs show in silence.
+        if (voice_on == 1) {
+            say_letter();
+        } else {
+            delay(700);
+        }
+        setcolor(0);
+        erase_letter_rows(ROWS_OUTER);
+        if (kbhit()) last_key = static_cast<signed char>(std::toupper(getch()));
+    }
+    delay(500);
+    if (last_key != 27 && voice_on == 1) say_word();
+}
+
+void draw_prompt() {
+    outtextxy(center_x, max_y - 58, kPrompt);
+}
+
+// The word shrinks away to the right, sizes 8 down to 3; the last step is erased too.
+void fly_out() {
+    const int16_t y = static_cast<int16_t>(center_y - 25);
+    int t = 8;
+    for (int16_t s = 1; s <= 6 && last_key != 27; ++s) {
+        settextstyle(TRIPLEX_FONT, 0, t);
+        t -= 1;
+        setcolor(letter_color);
+        const int16_t x = static_cast<int16_t>(center_x + (s + 45) * s);
+        draw_word(x, y);
+        setcolor(0);
+        tone_pair(s, 15, 10);
+        draw_word(x, y);
+    }
+}
+
+}  // namespace
+
+void see_and_spell() {
+    if (voice_on == 1) speech_open("alphabet.slb");
+    clearviewport();
+    last_key = 'A';
+    current_letter = 'A';
+    load_word_list();  // its message, if any, stays up until the first turn ends
+    // The first word shown is one of words 1 to 4 (5 on the rare top draw).
+    word_index = static_cast<int16_t>(rand_scaled(4));
+
+    while (last_key != 27) {
+        draw_screen();
+        letter_color = static_cast<int16_t>(12 + rand_scaled(4));
+        setcolor(letter_color);
+        word_index += 1;
+        if (word_index == WORD_COUNT) word_index = 0;
+        trace_event("word", {{"index", static_cast<int>(word_index)}, {"word", turn_word()}});
+        settextjustify(CENTER_TEXT, CENTER_TEXT);
+
+        fly_in();
+
+        // Space at the prompt says and spells the word again, as often as it is pressed.
+        for (;;) {
+            say_and_spell();
+            setcolor(14);
+            settextstyle(DEFAULT_FONT, 0, 1);
+            draw_prompt();
+            if (last_key == 27) break;
+            last_key = static_cast<signed char>(std::toupper(getch()));
+            if (last_key != ' ') break;
+        }
+
+        setcolor(0);
+        draw_prompt();
+        settextstyle(TRIPLEX_FONT, 0, 8);
+        draw_word(316, static_cast<int16_t>(center_y - 25));  // the size-8 word of the fly-in
+
+        fly_out();
+        flush_keys();
+        nosound();
+
+        // The 24th and the 38th word earn a burst, even on a turn that ended with Esc.
+        if (word_index == 23 || word_index == 37) praise_burst();
+        if (last_key != 27 && reward_on == 1) kaleidoscope_word(turn_word());
+        clearviewport();
+    }
+
+    flush_keys();
+    nosound();
+    if (voice_on == 1) speech_close();
+}

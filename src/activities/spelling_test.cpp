@@ -1,5 +1,207 @@
-// Menu entry spelling_test: the activity is not built yet, so choosing it returns to the menu at
-// once.
-#include "activities/activities.hpp"
+// Menu item G, the spelling test: one dash a letter of a word, the word asked for and said
+// twice, and the child types its letters. A wrong letter gets a regret word and is erased; the
+// third miss at one place shows the right letter. A word spelled without help scores 10 points,
+// a praise word and the shapes kaleidoscope. Space says the word again; Esc ends the activity.
+#include <cctype>
+#include <cstdint>
+#include <cstring>
 
-void spelling_test() {}
+#include "activities/activities.hpp"
+#include "activities/word_list.hpp"
+#include "kit/kaleidoscope.hpp"
+#include "kit/kit.hpp"
+#include "platform/conio.hpp"
+#include "platform/graphics.hpp"
+#include "platform/trace.hpp"
+#include "shell/shell.hpp"
+#include "speech/speech.hpp"
+
+namespace {
+
+const char kTitle[] = "  SPELLING TEST       PRESS SPACE-BAR TO SAY WORD        PRESS Esc TO EXIT";
+const char kFooter[] = "         * * * With a SOUND BOARD you can change these words. * * *";
+
+// Index 0 is unused; the draws give 1 to 4 or 1 to 10 and, once in 32768, the number after,
+// which says nothing.
+const char* const kWrongTry[6] = {nullptr, "tryagain", "almost", "oops", "nexttime", nullptr};
+const char* const kPraise[12] = {nullptr,     "good",  "great",   "waytogo", "thatit",  "yougotit",
+                                 "excellent", "super", "correct", "perfect", "alright", nullptr};
+
+int16_t score;
+int16_t turn_counter;
+int16_t miss_count;
+bool letter_shown;  // a letter had to be shown after three misses in this word
+
+void flush_keys() {
+    while (kbhit()) getch();
+}
+
+void say(const char* key) {
+    if (voice_on == 1 && key) speech_say(key);
+}
+
+void draw_screen() {
+    setbkcolor(0);
+    setviewport(0, 0, max_x, max_y, 1);
+    settextjustify(LEFT_TEXT, TOP_TEXT);
+    settextstyle(DEFAULT_FONT, 0, 1);
+    setcolor(14);
+    rectangle(10, 24, max_x - 10, 25);
+    rectangle(10, max_y - 24, max_x - 10, max_y - 25);
+    draw_activity_frame(10, 5, static_cast<int16_t>(max_x - 10), static_cast<int16_t>(max_y - 5), 8,
+                        15);
+    setcolor(14);
+    outtextxy(20, 14, kTitle);
+    outtextxy(20, max_y - 20, kFooter);
+    setviewport(15, 26, max_x - 15, max_y - 10, 1);
+}
+
+// The first pass takes the words after the starting one in list order up to the last; from
+// then on every word is drawn at random.
+void next_word() {
+    // Held at its top rather than wrapping to a negative count, which would take the list
+    // order again and walk past the last slot.
+    if (turn_counter < INT16_MAX) turn_counter += 1;
+    word_index += 1;
+    if (turn_counter >= WORD_COUNT) {
+        // The draw gives 38 once in 32768, and there is no slot 38: draw again.
+        do {
+            word_index = static_cast<int16_t>(rand_scaled(WORD_COUNT));
+        } while (word_index >= WORD_COUNT);
+    }
+}
+
+void ask_for_word() {
+    if (word_index == 1 || word_index == 2 || word_index == 5 || word_index == 10) say("please");
+    say("spell");
+    delay(700);
+    flush_keys();
+    if (voice_on == 1) say_word();
+    delay(1000);
+    if (voice_on == 1) say_word();
+}
+
+// A key at a letter prompt: Space says the word again and does not count as a try.
+void read_letter_key() {
+    for (;;) {
+        last_key = static_cast<signed char>(std::toupper(getch()));
+        if (last_key != ' ') return;
+        if (voice_on == 1) say_word();
+    }
+}
+
+// The child types the letters of the word; the typed letters stand 40 pixels above the dashes.
+void spell_letters(const char* word, int n, int16_t x0) {
+    int16_t x = x0;
+    const int16_t y = static_cast<int16_t>(center_y - 40);
+    int k = 0;
+    while (k < n) {
+        read_letter_key();
+        if (last_key == 27) return;
+        current_letter = last_key;
+        gprintf(&x, &y, "%c", last_key);
+        if (voice_on == 1) say_letter();
+        settextstyle(TRIPLEX_FONT, 0, 7);
+        // Compared as they are: letters must be capitals in the list, digits and signs typed
+        // as themselves.
+        if (static_cast<unsigned char>(word[k]) == static_cast<unsigned char>(last_key)) {
+            x += 40;
+            miss_count = 0;
+            k += 1;
+        } else {
+            miss_count += 1;
+            // The number is drawn only when it is to be said.
+            if (voice_on == 1) say(kWrongTry[rand_scaled(4) + 1]);
+            setcolor(0);
+            gprintf(&x, &y, "%c", last_key);
+            setcolor(letter_color);
+            if (miss_count == 3) {
+                miss_count = 0;
+                letter_shown = true;
+                last_key = static_cast<signed char>(word[k]);
+                gprintf(&x, &y, "%c", last_key);
+                say("thecorrect");
+                current_letter = static_cast<signed char>(word[k]);
+                if (voice_on == 1) say_letter();
+                x += 40;
+                k += 1;
+            }
+            // Drops the second code of a function or arrow key, and keys typed meanwhile.
+            flush_keys();
+        }
+    }
+}
+
+}  // namespace
+
+void spelling_test() {
+    if (voice_on == 1) speech_open("alphabet.slb");
+    clearviewport();
+    last_key = 'A';
+    current_letter = 'A';
+    load_word_list();  // its message, if any, stays up until the first turn ends
+    miss_count = 0;
+    // Starting at word 0 to 4, the first word is one of words 1 to 5 (6 on the rare top draw).
+    word_index = static_cast<int16_t>(rand_scaled(5));
+    turn_counter = word_index;
+    score = 0;
+
+    while (last_key != 27) {
+        draw_screen();
+        // Blue or red, and cyan on the rare top draw.
+        int16_t background = static_cast<int16_t>(rand_scaled(2) + 1);
+        if (background == 2) background = 4;
+        setbkcolor(background);
+        letter_color = static_cast<int16_t>(12 + rand_scaled(4));
+        setcolor(letter_color);
+        next_word();
+
+        // Cleared at the start of each word, so that a letter shown anywhere in the word
+        // withholds the points, the praise and the reward.
+        letter_shown = false;
+        const char* word = word_list[word_index];
+        const int n = static_cast<int>(std::strlen(word));
+        trace_event("word", {{"index", static_cast<int>(word_index)},
+                             {"word", word},
+                             {"turn", static_cast<int>(turn_counter)},
+                             {"score", static_cast<int>(score)}});
+
+        settextjustify(CENTER_TEXT, CENTER_TEXT);
+        settextstyle(TRIPLEX_FONT, 0, 7);
+        const int16_t x0 = static_cast<int16_t>(center_x - (n - 1) * 20);
+        for (int i = 0; i < n; ++i) outtextxy(x0 + 40 * i, center_y, "-");
+
+        settextstyle(TRIPLEX_FONT, 0, 4);
+        const int16_t score_y = static_cast<int16_t>(center_y - 120);
+        gprintf(&center_x, &score_y, "SCORE = %d ", score);
+        settextstyle(TRIPLEX_FONT, 0, 7);
+
+        ask_for_word();
+        if (n == 0) {
+            // An empty word has no letter to wait for. One key is read all the same, as at a
+            // letter prompt, so that the child can still leave with Esc: otherwise, with rewards
+            // off, nothing in the turn would ever read a key.
+            read_letter_key();
+        } else {
+            spell_letters(word, n, x0);
+        }
+
+        if (!letter_shown && last_key != 27) {
+            delay(500);
+            score += 10;
+            if (voice_on == 1) say(kPraise[rand_scaled(10) + 1]);
+            flush_keys();
+        }
+        if (last_key != 27) delay(500);
+        // At most twice an entry, during the first pass; also after Esc or a shown letter.
+        if (turn_counter == 23 || turn_counter == 37) praise_burst();
+        if (!letter_shown && last_key != 27 && reward_on == 1) kaleidoscope_shapes();
+        flush_keys();
+        nosound();
+        clearviewport();
+    }
+
+    flush_keys();
+    nosound();
+    if (voice_on == 1) speech_close();
+}
