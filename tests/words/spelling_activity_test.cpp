@@ -1,0 +1,260 @@
+// The spelling test (menu item G), through headless runs of the program with a small test voice.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "words/words_fixture.hpp"
+
+namespace {
+
+using wordtest::joined;
+using wordtest::kDefaultWords;
+using wordtest::kPraiseWords;
+using wordtest::kRewardsOff;
+using wordtest::kVoiceOff;
+using wordtest::kWrongTryWords;
+using wordtest::repeated;
+using wordtest::run_in;
+using wordtest::times;
+using wordtest::VoiceDir;
+using wordtest::WordRun;
+
+// What the asking step of a turn says: "please" for words 1, 2, 5 and 10, "spell", and the
+// table's word twice.
+std::vector<std::string> asking(int index) {
+    std::vector<std::string> s;
+    if (index == 1 || index == 2 || index == 5 || index == 10) s.push_back("please");
+    s.insert(s.end(), {"spell", kDefaultWords[index], kDefaultWords[index]});
+    return s;
+}
+
+// The keys said in turn n after its asking step, which is checked on the way.
+std::vector<std::string> answered(const WordRun& run, size_t n) {
+    auto said = run.said_in_turn(n);
+    auto ask = asking(run.turn_indexes().at(n));
+    EXPECT_GE(said.size(), ask.size());
+    if (said.size() < ask.size()) return {};
+    EXPECT_EQ(std::vector<std::string>(said.begin(), said.begin() + ask.size()), ask);
+    return std::vector<std::string>(said.begin() + ask.size(), said.end());
+}
+
+// Replaces each wrong-try word by "wrong" and each praise word by "praise", so that a case can
+// be written down whatever the draws gave.
+std::vector<std::string> classed(std::vector<std::string> said) {
+    for (std::string& k : said) {
+        if (kWrongTryWords.count(k)) k = "wrong";
+        if (kPraiseWords.count(k)) k = "praise";  // the burst's "super" and "waytogo" too
+    }
+    return said;
+}
+
+int score_of(const WordRun& run, size_t n) {
+    return run.turns().at(n).value("score", -1);
+}
+
+TEST(SpellingTest, FirstPassInListOrderThenRandomWithBurstsAtTurns23And37) {
+    VoiceDir dir;
+    dir.words(joined(repeated("A"), "\n"));
+    WordRun run = run_in(dir, kRewardsOff + "<idle>G" + times("<idle>A", 45) + "<idle><Esc>");
+    auto turns = run.turns();
+    ASSERT_EQ(turns.size(), 46u) << run.r.trace_text();
+    int first = turns[0].value("turn", -1);
+    EXPECT_GE(first, 1);
+    EXPECT_LE(first, 5);
+    bool jumped = false;
+    for (size_t n = 0; n < turns.size(); ++n) {
+        int turn = turns[n].value("turn", -1), index = turns[n].value("index", -1);
+        EXPECT_EQ(turn, first + static_cast<int>(n));
+        ASSERT_GE(index, 0);
+        ASSERT_LE(index, 37);
+        if (turn <= 37) {
+            EXPECT_EQ(index, turn) << "first pass in list order";
+        }
+        if (n > 0 && turn >= 38) jumped |= index != turns[n - 1].value("index", -1) + 1;
+        // Every word spelled without help scores ten.
+        EXPECT_EQ(score_of(run, n), 10 * static_cast<int>(n));
+    }
+    EXPECT_TRUE(jumped) << "random from turn 38 on";
+    EXPECT_EQ(run.burst_turns("turn"), (std::vector<int>{23, 37}));
+    for (size_t n = 0; n + 1 < turns.size(); ++n) {
+        auto after = classed(answered(run, n));
+        int turn = turns[n].value("turn", -1);
+        std::vector<std::string> want{"A", "praise"};
+        if (turn == 23 || turn == 37) want.insert(want.end(), {"praise", "praise"});
+        EXPECT_EQ(after, want) << "turn " << turn;
+    }
+}
+
+TEST(SpellingTest, ThreeMissesShowTheLetterWithTheCorrectAndWithholdThePoints) {
+    VoiceDir dir;
+    dir.words(joined(repeated("CAT"), "\n"));
+    WordRun run =
+        run_in(dir, kRewardsOff + "<idle>G<idle>Q<idle>q<idle>Q<idle><shot shown>A<idle>T" +
+                        "<idle>C<idle>A<idle>T<idle><Esc>");
+    ASSERT_EQ(run.turns().size(), 3u) << run.r.trace_text();
+    EXPECT_EQ(classed(answered(run, 0)),
+              (std::vector<std::string>{"Q", "wrong", "Q", "wrong", "Q", "wrong", "thecorrect", "C",
+                                        "A", "T"}))
+        << "no praise after a shown letter";
+    EXPECT_EQ(score_of(run, 1), 0) << "a letter shown at the first place withholds the points";
+    EXPECT_EQ(classed(answered(run, 1)), (std::vector<std::string>{"C", "A", "T", "praise"}));
+    EXPECT_EQ(score_of(run, 2), 10);
+
+    // The shown C stands where a typed one would, and the three Qs are gone.
+    WordRun typed = run_in(dir, kRewardsOff + "<idle>G<idle>C<idle><shot typed>");
+    auto shown = run.r.shot("shown"), typed_c = typed.r.shot("typed");
+    ASSERT_FALSE(shown.empty());
+    ASSERT_FALSE(typed_c.empty());
+    EXPECT_EQ(shown.rgb, typed_c.rgb);
+}
+
+TEST(SpellingTest, SpaceSaysTheWordAgainAndIsNoTry) {
+    VoiceDir dir;
+    dir.words(joined(repeated("CAT"), "\n"));
+    WordRun run =
+        run_in(dir, kRewardsOff + "<idle>G<idle><Space><idle>C<idle><Space><idle>A<idle>T" +
+                        "<idle><Esc>");
+    ASSERT_EQ(run.turns().size(), 2u);
+    const std::string word = kDefaultWords[run.turn_indexes()[0]];
+    EXPECT_EQ(classed(answered(run, 0)),
+              (std::vector<std::string>{word, "C", word, "A", "T", "praise"}));
+    EXPECT_EQ(score_of(run, 1), 10);
+}
+
+TEST(SpellingTest, KeysAreUpperCasedAndAFunctionKeyIsOneWrongTry) {
+    VoiceDir dir;
+    dir.words(joined(repeated("CAT"), "\n"));
+    WordRun run = run_in(dir, kRewardsOff + "<idle>G<idle>c<idle><F1><idle>a<idle>t<idle><Esc>");
+    ASSERT_EQ(run.turns().size(), 2u);
+    // The 0 of F1 is a wrong try with no name; its scan code is flushed, not a second try.
+    EXPECT_EQ(classed(answered(run, 0)),
+              (std::vector<std::string>{"C", "wrong", "A", "T", "praise"}));
+    EXPECT_EQ(score_of(run, 1), 10);
+}
+
+TEST(SpellingTest, DigitsAndSignsAreTypedAsThemselvesAndNotNamed) {
+    VoiceDir dir;
+    dir.words(joined(repeated("1+"), "\n"));
+    WordRun run = run_in(dir, kRewardsOff + "<idle>G<idle>1<idle>=<idle>+<idle><Esc>");
+    ASSERT_EQ(run.turns().size(), 2u);
+    EXPECT_EQ(classed(answered(run, 0)), (std::vector<std::string>{"wrong", "praise"}));
+    EXPECT_EQ(score_of(run, 1), 10);
+}
+
+TEST(SpellingTest, EscAtALetterPromptEndsWithoutPointsPraiseOrReward) {
+    VoiceDir dir;
+    dir.words(joined(repeated("CAT"), "\n"));
+    WordRun run = run_in(dir, "<idle>G<idle>C<idle><Esc>");
+    ASSERT_EQ(run.turns().size(), 1u);
+    EXPECT_EQ(classed(answered(run, 0)), (std::vector<std::string>{"C"}));
+    auto esc = run.getch_of(27);
+    ASSERT_FALSE(esc.is_null());
+    auto menus = run.after_key(27, "menu");
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_LT(menus[0].value("t", 0.0) - esc.value("t", 0.0), 300.0) << "no pause, no reward";
+    EXPECT_EQ(run.bursts(), 0);
+    EXPECT_EQ(run.after_key(27, "speech_close").size(), 1u) << "the library is closed";
+
+    // Esc in turn 23 still ends with the praise burst. The same seed starts at the same word.
+    VoiceDir letters;
+    letters.words(joined(repeated("A"), "\n"));
+    WordRun probe = run_in(letters, kRewardsOff + "<idle>G<idle><Esc>");
+    ASSERT_EQ(probe.turns().size(), 1u);
+    int first = probe.turns()[0].value("turn", -1);
+    WordRun at23 =
+        run_in(letters, kRewardsOff + "<idle>G" + times("<idle>A", 23 - first) + "<idle><Esc>");
+    ASSERT_EQ(at23.turns().back().value("turn", -1), 23);
+    EXPECT_EQ(at23.burst_turns("turn"), std::vector<int>{23});
+    EXPECT_EQ(classed(answered(at23, at23.turns().size() - 1)),
+              (std::vector<std::string>{"praise", "praise"}))
+        << "the burst's super and waytogo, no praise word";
+}
+
+TEST(SpellingTest, VoiceOffSaysNothingAndKeepsThePauses) {
+    VoiceDir dir;
+    dir.words(joined(repeated("CAT"), "\n"));
+    WordRun run = run_in(dir, kVoiceOff + kRewardsOff + "<idle>G<idle>C<idle>A<idle>T<idle><Esc>");
+    ASSERT_EQ(run.turns().size(), 2u);
+    EXPECT_TRUE(run.r.events("tone").empty());
+    EXPECT_EQ(run.said_in_turn(0), std::vector<std::string>{});
+    for (const auto& o : run.r.events("speech_open"))
+        EXPECT_NE(o.value("path", ""), "alphabet.slb");
+    // 700 ms and 1000 ms while asking; 500 ms and 500 ms after the word.
+    double ask = run.getch_of('C').value("t", 0.0) - run.turns()[0].value("t", 0.0);
+    EXPECT_GE(ask, 1700.0);
+    EXPECT_LT(ask, 1900.0);
+    double done = run.turns()[1].value("t", 0.0) - run.getch_of('T').value("t", 0.0);
+    EXPECT_GE(done, 1000.0);
+    EXPECT_LT(done, 1200.0);
+    EXPECT_EQ(score_of(run, 1), 10);
+}
+
+TEST(SpellingTest, TheShapesRewardFollowsOnlyAWordSpelledWithoutHelp) {
+    VoiceDir dir;
+    dir.words(joined(repeated("CAT"), "\n"));
+    auto gap = [](const WordRun& run) {
+        return run.turns().at(1).value("t", 0.0) - run.getch_of('T').value("t", 0.0);
+    };
+    WordRun on = run_in(dir, "<idle>G<idle>C<idle>A<idle>T<idle><Esc>");
+    WordRun off = run_in(dir, kRewardsOff + "<idle>G<idle>C<idle>A<idle>T<idle><Esc>");
+    WordRun shown = run_in(dir, "<idle>G<idle>C<idle>A<idle>Q<idle>Q<idle>Q<idle><Esc>");
+    ASSERT_EQ(on.turns().size(), 2u);
+    ASSERT_EQ(off.turns().size(), 2u);
+    ASSERT_EQ(shown.turns().size(), 2u);
+    EXPECT_GT(gap(on), gap(off) + 1000.0);
+    // After a shown letter only the last 500 ms pause remains; "thecorrect" and "T" are said
+    // after the third Q.
+    double shown_gap = shown.turns().at(1).value("t", 0.0) - shown.getch_of('Q', 2).value("t", 0.0);
+    EXPECT_LT(shown_gap, gap(off));
+}
+
+TEST(SpellingTest, TheScoreStandsAboveTheDashes) {
+    VoiceDir dir;
+    dir.words(joined(repeated("CAT"), "\n"));
+    WordRun run =
+        run_in(dir, kRewardsOff + "<idle>G<idle><shot zero>C<idle>A<idle>T<idle><shot ten>");
+    auto zero = run.r.shot("zero"), ten = run.r.shot("ten");
+    ASSERT_FALSE(zero.empty());
+    ASSERT_FALSE(ten.empty());
+    ASSERT_EQ(score_of(run, 1), 10);
+    // "SCORE = 0 " and "SCORE = 10 " centred on (center_x, center_y - 120) of the play area:
+    // the second has one digit more.
+    auto text_pixels = [](const testsupport::Image& img) {
+        const uint32_t bg = img.at(30, 40);
+        int n = 0;
+        for (int y = 26 + 175 - 120 - 20; y < 26 + 175 - 120 + 20; ++y)
+            for (int x = 20; x < 620; ++x) n += img.at(x, y) != bg;
+        return n;
+    };
+    EXPECT_GT(text_pixels(zero), 100);
+    EXPECT_GT(text_pixels(ten), text_pixels(zero) + 20);
+}
+
+TEST(SpellingTest, AnEmptyListStillLetsTheChildLeaveWithEsc) {
+    VoiceDir missing, empty;
+    empty.words("");
+    struct Case {
+        const char* what;
+        const VoiceDir& dir;
+        std::string menu;
+    };
+    const Case cases[] = {{"missing list, rewards off", missing, kRewardsOff},
+                          {"empty list, rewards off", empty, kRewardsOff},
+                          {"empty list, rewards on", empty, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WordRun run = run_in(c.dir, c.menu + "<idle>G<idle>x<idle><Esc>");
+        auto idx = run.turn_indexes();
+        ASSERT_EQ(idx.size(), 2u) << run.r.trace_text();
+        EXPECT_EQ(run.turns()[0].value("word", "?"), "");
+        EXPECT_FALSE(run.getch_of('x').is_null()) << "the turn waits for a key";
+        EXPECT_EQ(run.said_in_turn(1), asking(idx[1])) << "Esc leaves at once";
+        EXPECT_EQ(run.r.events("menu").size(), c.menu.empty() ? 2u : 3u)
+            << "back to the menu after Esc";
+        EXPECT_EQ(run.ended(), "script end");
+    }
+}
+
+}  // namespace
