@@ -24,13 +24,14 @@ TEST(Determinism, TwoRunsGiveTheSameTraceAndScreenshots) {
     o.keys =
         "<idle><shot a>7<idle><Esc><idle><shot b>N<idle>I<idle><shot c>S<idle>H<wait 3000>"
         "<move 100 100><down L><move 150 120><move 200 90><up L><down R><up R><shot d><Esc>"
-        "<idle><shot e>I<idle><shot f>S<idle><Esc><idle>Y";
+        "<idle>I<idle>S<idle>C<wait 4000><shot e>x<wait 9000><shot f><Esc><idle>Y<idle>"
+        "A<wait 5000>q<wait 2500><shot g><Esc><wait 3000><idle>Y<idle><Esc><idle>Y";
     testsupport::RunResult first = testsupport::run_headless(o);
     testsupport::RunResult second = testsupport::run_headless(o);
     ASSERT_FALSE(first.trace.empty());
     EXPECT_EQ(first.trace_text(), second.trace_text());
     auto shots = first.events("shot");
-    ASSERT_EQ(shots.size(), 6u);
+    ASSERT_EQ(shots.size(), 7u);
     for (const auto& s : shots) {
         std::string name = s.value("file", "");
         name = name.substr(0, name.size() - 4);
@@ -38,6 +39,10 @@ TEST(Determinism, TwoRunsGiveTheSameTraceAndScreenshots) {
         EXPECT_FALSE(a.empty()) << name;
         EXPECT_EQ(a, b) << name;
     }
+    // A different seed is a different run: the activities draw at random.
+    o.seed = 99;
+    testsupport::RunResult other = testsupport::run_headless(o);
+    EXPECT_NE(first.trace_text(), other.trace_text());
 }
 
 }  // namespace

@@ -237,3 +237,78 @@ TEST_F(Menu, CtrlYShowsTheKeyboardResetHint) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Menu, EachLetterInLowerCaseShowsItsButtonPressedAndStartsItsActivity) {
+    struct Case {
+        char key;
+        int row;
+        const char* opens;  // the speech library the activity opens first, or "" for none
+    };
+    const Case cases[] = {
+        {'a', 0, "banger.slb"},
+        {'b', 1, "abcsong.slb"},
+        {'c', 2, "ALPHABET.slb"},
+        {'d', 3, "alphabet.slb"},
+        {'e', 4, "alphabet.slb"},
+        {'f', 5, "alphabet.slb"},
+        {'g', 6, "alphabet.slb"},
+        {'h', 7, ""},
+        {'i', 8, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("key ") + c.key);
+        RunOptions o;
+        o.keys = std::string("<idle>") + c.key + "<wait 100><shot pressed>";
+        o.data_dir = dir_.path();
+        o.max_time_ms = 3000;
+        RunResult r = testsupport::run_headless(o);
+        auto said = r.said();
+        ASSERT_GE(said.size(), 2u);
+        EXPECT_EQ(said[1], "THANKYOU");
+        // The pressed button: black, a dark top edge and a white bottom edge, green text.
+        auto img = r.shot("pressed");
+        ASSERT_FALSE(img.empty());
+        int y = 48 + 28 * c.row;
+        EXPECT_EQ(img.at(40, y), palette(8));
+        EXPECT_EQ(img.at(40, y + 26), palette(15));
+        EXPECT_EQ(img.at(30, y + 4), palette(0));
+        int green = 0;
+        for (int yy = y + 6; yy < y + 22; ++yy)
+            for (int x = 32; x < 400; ++x) green += img.at(x, yy) == palette(10);
+        EXPECT_GT(green, 100);
+        // The activity's own library is opened after the menu's "THANKYOU".
+        auto opens = r.events("speech_open");
+        std::vector<std::string> after;
+        for (size_t i = 2; i < opens.size(); ++i) after.push_back(opens[i].value("path", ""));
+        if (*c.opens) {
+            ASSERT_FALSE(after.empty());
+            EXPECT_EQ(after[0], c.opens);
+        } else {
+            EXPECT_TRUE(after.empty());
+        }
+    }
+}
+
+TEST_F(Menu, WithTheVoiceOffTheMenuIsSilentButStillSaysBye) {
+    // I then S switches the voice off; a wrong key, a choice and leaving follow.
+    RunResult r = run("<idle>I<idle>S<idle>7<idle>b<idle>x<idle><Esc><idle>Y");
+    EXPECT_EQ(r.said(), (std::vector<std::string>{"HI", "THANKYOU", "bye"}));
+    std::vector<std::string> opened;
+    for (const auto& e : r.events("speech_open")) opened.push_back(e.value("path", ""));
+    EXPECT_EQ(opened, (std::vector<std::string>{"banger.slb", "banger.slb", "banger.slb"}))
+        << "no library opened for the wrong key, the choice of B or the song";
+    EXPECT_EQ(r.events("exit").back().value("reason", ""), "normal");
+}
+
+TEST_F(Menu, LeavingShowsTheEscButtonPressed) {
+    RunResult r = run("<idle><Esc><idle>Y<wait 100><shot leaving>");
+    auto img = r.shot("leaving");
+    ASSERT_FALSE(img.empty());
+    int y = 48 + 28 * 9;
+    EXPECT_EQ(img.at(40, y), palette(8));
+    EXPECT_EQ(img.at(30, y + 4), palette(0));
+}
+
+}  // namespace
