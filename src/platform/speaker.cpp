@@ -6,6 +6,8 @@
 #include "platform/speaker.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 
 #include "platform/clock.hpp"
@@ -25,10 +27,12 @@ struct Stream {
     uint64_t nbits = 0;
     double pos = 0;  // in samples of the recording
     bool speech = false;
+    bool end_noted = false;  // the device has taken the recording's last sample
     double dc_x = 0, dc_y = 0, lp1 = 0, lp2 = 0;
     float gain = 0.5f;
 };
 Stream g_stream;
+std::atomic<uint64_t> g_last_sample_ns{0};
 
 float volume_gain(int volume) {
     return static_cast<float>(std::clamp(volume, 0, 100) / 100.0);
@@ -78,6 +82,14 @@ void render(Stream& s, float* out, int frames, int rate) {
 
 void speaker_render(float* out, int frames, int rate) {
     render(g_stream, out, frames, rate);
+    Stream& s = g_stream;
+    if (s.speech && !s.end_noted && s.pos >= static_cast<double>(s.nbits)) {
+        s.end_noted = true;
+        g_last_sample_ns =
+            static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                      std::chrono::steady_clock::now().time_since_epoch())
+                                      .count());
+    }
 }
 
 void speaker_reset() {
@@ -118,6 +130,7 @@ SpeakerPlayResult speaker_play_bits(const uint8_t* data, uint16_t nbytes, bool k
         g_stream.nbits = static_cast<uint64_t>(nbytes) * 8;
         g_stream.pos = 0;
         g_stream.speech = audio && nbytes > 0 && data;
+        g_stream.end_noted = false;
     }
     SpeakerPlayResult result{nbytes, false};
     const uint64_t start = g_backend->now_us();
@@ -158,6 +171,10 @@ SpeakerPlayResult speaker_play_bits(const uint8_t* data, uint16_t nbytes, bool k
     }
     note_activity();
     return result;
+}
+
+uint64_t speaker_last_sample_ns() {
+    return g_last_sample_ns;
 }
 
 std::vector<float> speaker_render_bits(const uint8_t* data, size_t nbytes, int rate, int volume) {
