@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in their own build folder and runs each for a bounded
+# time under the address and undefined-behaviour sanitizers. Any crash or report fails the run;
+# its input is left in the build folder as crash-* (or leak-*, timeout-*).
+#
+#   fuzz/run-fuzzers.sh [SECONDS_EACH]     (60 by default; FUZZ_BUILD_DIR to build elsewhere)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+duration=${1:-60}
+build=${FUZZ_BUILD_DIR:-build-fuzz}
+jobs=$(nproc)
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ -DLETRAVOX_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j"$jobs" --target fuzz_slb_library fuzz_slb_decode
+
+# Seeds: a small good library (HI, A, an empty name; stored, high-bit and escape packings),
+# without and with filler entries before its own, and stored bytes for each packing.
+seeds="$build/fuzz-seeds"
+rm -rf "$seeds"
+mkdir -p "$seeds/fuzz_slb_library" "$seeds/fuzz_slb_decode"
+library() {
+    printf 'Sonaweave Library\x1a\x4c\x00\x00\x00'                      # directory at 76
+    printf '\x00\x00\x00\x00\xaa\x55\x01\x00\x04\x00\x00\x00\x80\x40\x20\x10' # 22: stored
+    printf '\x00\x00\x00\x00\xaa\x55\x01\x01\x03\x00\x00\x00\x41\x85\x03'     # 38: high-bit runs
+    printf '\x00\x00\x00\x00\xaa\x55\x01\x02\x0b\x00\x00\x00'                 # 53: escape runs
+    printf '\xfe\x01\xfe\x33\xfe\x01\x02\x44\xfe\x00\x11'
+    printf '\xbb\x55\x02HI\x16\x00\x00\x00'
+    printf '\xbb\x55\x01A\x26\x00\x00\x00'
+    printf '\xbb\x55\x00\x35\x00\x00\x00'
+}
+{ printf '\x00\x00'; library; } >"$seeds/fuzz_slb_library/good"
+{ printf '\x0f\xff'; library; } >"$seeds/fuzz_slb_library/good-after-3930"
+{ printf '\x99\x0a'; library; } >"$seeds/fuzz_slb_library/good-after-2601"
+printf '\x00\x80\x40\x20' >"$seeds/fuzz_slb_decode/stored"
+printf '\x01\x41\x85\x03\xc2\x00\x7f' >"$seeds/fuzz_slb_decode/high-bit"
+printf '\x02\xfe\x00\x11\xfe\x04\x22' >"$seeds/fuzz_slb_decode/escape1"
+printf '\x02\xfe\x01\xfe\x33\xfe\x01\x02\x44' >"$seeds/fuzz_slb_decode/escape2"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+for target in fuzz_slb_library fuzz_slb_decode; do
+    corpus="$build/fuzz-corpus/$target"
+    mkdir -p "$corpus"
+    dict=()
+    [ "$target" = fuzz_slb_library ] && dict=(-dict=fuzz/slb.dict)
+    echo "== $target for ${duration}s"
+    "$build/fuzz/$target" "${dict[@]}" -max_total_time="$duration" -timeout=10 -rss_limit_mb=2048 \
+        -max_len=70000 -print_final_stats=1 -artifact_prefix="$build/$target-" \
+        "$corpus" "$seeds/$target"
+done
+echo "== fuzzers found nothing"
