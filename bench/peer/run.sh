@@ -6,12 +6,12 @@
 #   bench/peer/run.sh [BUILD_DIR] [RUNS]
 #
 # Needs: apt-get install -y xvfb xdotool x11-utils libx11-dev libxext-dev libxtst-dev python3,
-# and the measuring tools in ../shared/bench beside this repository.
+# and the measuring tools in ../shared/bench beside this repository (or BENCH_TOOLS=DIR).
 set -e
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
 runs=${2:-5}
-tools="$here/../shared/bench"
+tools="${BENCH_TOOLS:-$here/../shared/bench}"
 [ -f "$tools/peerbench.py" ] || { echo "no measuring tools at $tools" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
