@@ -16,7 +16,6 @@
 namespace {
 
 const char kTitle[] = "  SEE AND SPELL THE WORD                              PRESS  Esc  TO EXIT";
-const char kFooter[] = "         * * * With a SOUND BOARD you can change these words. * * *";
 const char kPrompt[] = "PRESS SPACE-BAR TO REPEAT WORD OR PRESS ANY KEY TO CONTINUE";
 
 void flush_keys() {
@@ -38,24 +37,6 @@ const char* turn_word() {
 // is erased.
 void draw_word(int16_t x, int16_t y) {
     gprintf(&x, &y, "%s", turn_word());
-}
-
-// The head of the screen, with a second rule above the footer line, and a blue play area.
-void draw_screen() {
-    setbkcolor(0);
-    setviewport(0, 0, max_x, max_y, 1);
-    settextjustify(LEFT_TEXT, TOP_TEXT);
-    settextstyle(DEFAULT_FONT, 0, 1);
-    setcolor(14);
-    rectangle(10, 24, max_x - 10, 25);
-    rectangle(10, max_y - 24, max_x - 10, max_y - 25);
-    draw_activity_frame(10, 5, static_cast<int16_t>(max_x - 10), static_cast<int16_t>(max_y - 5), 8,
-                        15);
-    setcolor(14);
-    outtextxy(20, 14, kTitle);
-    outtextxy(20, max_y - 20, kFooter);
-    setviewport(15, 26, max_x - 15, max_y - 10, 1);
-    setbkcolor(1);
 }
 
 // The word grows from the left in six steps, sizes 3 to 8; the last step stays on the screen.
@@ -130,7 +111,8 @@ void see_and_spell() {
     word_index = static_cast<int16_t>(rand_scaled(4));
 
     while (last_key != 27) {
-        draw_screen();
+        draw_word_screen(kTitle);
+        setbkcolor(1);
         letter_color = static_cast<int16_t>(12 + rand_scaled(4));
         setcolor(letter_color);
         word_index += 1;

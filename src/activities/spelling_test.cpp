@@ -19,7 +19,6 @@
 namespace {
 
 const char kTitle[] = "  SPELLING TEST       PRESS SPACE-BAR TO SAY WORD        PRESS Esc TO EXIT";
-const char kFooter[] = "         * * * With a SOUND BOARD you can change these words. * * *";
 
 // Index 0 is unused; the draws give 1 to 4 or 1 to 10 and, once in 32768, the number after,
 // which says nothing.
@@ -38,22 +37,6 @@ void flush_keys() {
 
 void say(const char* key) {
     if (voice_on == 1 && key) speech_say(key);
-}
-
-void draw_screen() {
-    setbkcolor(0);
-    setviewport(0, 0, max_x, max_y, 1);
-    settextjustify(LEFT_TEXT, TOP_TEXT);
-    settextstyle(DEFAULT_FONT, 0, 1);
-    setcolor(14);
-    rectangle(10, 24, max_x - 10, 25);
-    rectangle(10, max_y - 24, max_x - 10, max_y - 25);
-    draw_activity_frame(10, 5, static_cast<int16_t>(max_x - 10), static_cast<int16_t>(max_y - 5), 8,
-                        15);
-    setcolor(14);
-    outtextxy(20, 14, kTitle);
-    outtextxy(20, max_y - 20, kFooter);
-    setviewport(15, 26, max_x - 15, max_y - 10, 1);
 }
 
 // The first pass takes the words after the starting one in list order up to the last; from
@@ -147,7 +130,7 @@ void spelling_test() {
     score = 0;
 
     while (last_key != 27) {
-        draw_screen();
+        draw_word_screen(kTitle);
         // Blue or red, and cyan on the rare top draw.
         int16_t background = static_cast<int16_t>(rand_scaled(2) + 1);
         if (background == 2) background = 4;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "kit/kit.hpp"
 #include "platform/datafiles.hpp"
 #include "platform/graphics.hpp"
 #include "shell/shell.hpp"
@@ -86,4 +87,21 @@ void load_word_list() {
 
 void say_word() {
     if (word_index >= 0 && word_index < WORD_COUNT) speech_say(word_speech_keys[word_index]);
+}
+
+void draw_word_screen(const char* title) {
+    setbkcolor(0);
+    setviewport(0, 0, max_x, max_y, 1);
+    settextjustify(LEFT_TEXT, TOP_TEXT);
+    settextstyle(DEFAULT_FONT, 0, 1);
+    setcolor(14);
+    rectangle(10, 24, max_x - 10, 25);
+    rectangle(10, max_y - 24, max_x - 10, max_y - 25);
+    draw_activity_frame(10, 5, static_cast<int16_t>(max_x - 10), static_cast<int16_t>(max_y - 5), 8,
+                        15);
+    setcolor(14);
+    outtextxy(20, 14, title);
+    outtextxy(20, max_y - 20,
+              "         * * * With a SOUND BOARD you can change these words. * * *");
+    setviewport(15, 26, max_x - 15, max_y - 10, 1);
 }

@@ -12,3 +12,7 @@ extern const char* const word_speech_keys[WORD_COUNT];
 
 void load_word_list();
 void say_word();
+
+// The screen head of the two word activities: the frame, the title, a rule under it and one
+// above the footer line; the play area is left as the viewport.
+void draw_word_screen(const char* title);

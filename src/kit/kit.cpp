@@ -72,19 +72,7 @@ int gprintf(const int16_t* x_ref, const int16_t* y_ref, const char* format, ...)
 
 void draw_activity_frame(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t shadow,
                          int16_t light) {
-    setcolor(shadow);
-    for (int i = 0; i < 5; ++i) {
-        moveto(left + i + 1, bottom - i);
-        lineto(right - i, bottom - i);
-        lineto(right - i, top + i + 1);
-    }
-    // The light edges last, so that they win where the edges meet.
-    setcolor(light);
-    for (int i = 0; i < 5; ++i) {
-        moveto(left + i, bottom - i - 1);
-        lineto(left + i, top + i);
-        lineto(right - i, top + i);
-    }
+    draw_bevel(left, top, right, bottom, shadow, light, 5);
 }
 
 void open_activity_screen(const char* title, int16_t rule, int16_t shadow, int16_t light,

@@ -144,19 +144,25 @@ void acknowledge_choice() {
     settextstyle(DEFAULT_FONT, 0, 1);
 }
 
-void draw_frame3d(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t shade, int16_t light) {
+void draw_bevel(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t shade, int16_t light,
+                int width) {
     setcolor(shade);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < width; ++i) {
         moveto(x1 + i + 1, y2 - i);
         lineto(x2 - i, y2 - i);
         lineto(x2 - i, y1 + i + 1);
     }
+    // The light edges last, so that they win where the edges meet.
     setcolor(light);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < width; ++i) {
         moveto(x1 + i, y2 - i - 1);
         lineto(x1 + i, y1 + i);
         lineto(x2 - i, y1 + i);
     }
+}
+
+void draw_frame3d(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t shade, int16_t light) {
+    draw_bevel(x1, y1, x2, y2, shade, light, 3);
 }
 
 void draw_button(int16_t x, int16_t y, const char* label, int16_t fill, int16_t ink, int16_t shade,

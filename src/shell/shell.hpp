@@ -46,6 +46,10 @@ void draw_menu_herc();
 void draw_menu_cga();
 void draw_menu_ega();
 void acknowledge_choice();
+// A bevelled frame `width` pixels thick inside the rectangle: bottom and right edges in shade,
+// top and left in light (drawn last); light is left as the drawing colour.
+void draw_bevel(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t shade, int16_t light,
+                int width);
 void draw_frame3d(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t shade, int16_t light);
 void draw_button(int16_t x, int16_t y, const char* label, int16_t fill, int16_t ink, int16_t shade,
                  int16_t light);

@@ -48,3 +48,16 @@ int slb_dos_error(int err);
 // The bytes the last slb_play played (all of them, or up to where a key stopped it), for the
 // facade's trace.
 extern uint16_t slb_bytes_played;
+
+// Copies the zero-terminated text at `from`, at most `max` characters of it, and a terminating
+// zero, so that a caller's long or unterminated text is never read past what is needed.
+inline void slb_copy_bounded(char* to, const char* from, size_t max) {
+    size_t n = 0;
+    if (from) {
+        while (n < max && from[n]) {
+            to[n] = from[n];
+            ++n;
+        }
+    }
+    to[n] = 0;
+}

@@ -62,19 +62,6 @@ ssize_t read_full(int fd, uint8_t* buf, size_t n) {
     return static_cast<ssize_t>(got);
 }
 
-// The zero-terminated string at `from`, at most `max` characters of it, so that a caller's
-// long or unterminated text is never read past what is needed.
-void copy_bounded(char* to, const char* from, size_t max) {
-    size_t n = 0;
-    if (from) {
-        while (n < max && from[n]) {
-            to[n] = from[n];
-            ++n;
-        }
-    }
-    to[n] = 0;
-}
-
 // The result for a library that the data search did not find. DOS's find-first, asked for
 // normal files only, answered "file not found" or "no more files" (-1 both) for a missing file
 // or a folder, and its own error for a path it could not follow.
@@ -149,7 +136,7 @@ void slb_load(bool by_key) {
     SpeechParams& p = slb_params;
     if (by_key) {
         // Keys are upper-cased, a to z only, and compared on their first 40 characters.
-        copy_bounded(slb_key, p.name_ptr, SLB_KEY_MAX);
+        slb_copy_bounded(slb_key, p.name_ptr, SLB_KEY_MAX);
         slb_key_length = std::strlen(slb_key);
         for (size_t i = 0; i < slb_key_length; ++i) {
             if (slb_key[i] >= 'a' && slb_key[i] <= 'z')
@@ -266,7 +253,7 @@ void slb_open() {
             return;
         }
     }
-    copy_bounded(slb_path, p.name_ptr, SLB_PATH_SIZE - 1);
+    slb_copy_bounded(slb_path, p.name_ptr, SLB_PATH_SIZE - 1);
     std::string found = data_find(slb_path);
     if (found.empty()) {
         p.result = missing_result(slb_path);
@@ -316,7 +303,7 @@ void slb_load_by_number() {
 void slb_load_file() {
     SpeechParams& p = slb_params;
     char path[SLB_PATH_SIZE];
-    copy_bounded(path, p.name_ptr, SLB_PATH_SIZE - 1);
+    slb_copy_bounded(path, p.name_ptr, SLB_PATH_SIZE - 1);
     // Found as a library is, else taken as given, so that a missing file reports 258.
     std::string found = data_find(path);
     int fd = open_for_reading(found.empty() ? path : found);

@@ -28,18 +28,6 @@ struct ParaBlock {
 };
 std::vector<ParaBlock> para_blocks;
 
-// At most `max` characters of `from` and a terminating zero, whatever the caller passes.
-void copy_text(char* to, const char* from, size_t max) {
-    size_t n = 0;
-    if (from) {
-        while (n < max && from[n]) {
-            to[n] = from[n];
-            ++n;
-        }
-    }
-    to[n] = 0;
-}
-
 }  // namespace
 
 // n usable bytes from a 16-byte boundary, as the module was given buffers at offset 0 of a
@@ -65,7 +53,7 @@ void para_free(uint8_t* block) {
 }
 
 void speech_open(const char* path) {
-    copy_text(path_buffer, path, SLB_PATH_SIZE - 1);
+    slb_copy_bounded(path_buffer, path, SLB_PATH_SIZE - 1);
     speech_params->name_ptr = path_buffer;
     slb_open();
     int16_t result = speech_params->result;
@@ -76,7 +64,7 @@ void speech_open(const char* path) {
 // Plays whatever the load left: after a failed load, the last recording again. Recorded in the
 // trace when the recording has ended.
 void speech_say(const char* key) {
-    copy_text(key_buffer, key, SLB_KEY_MAX);
+    slb_copy_bounded(key_buffer, key, SLB_KEY_MAX);
     speech_params->name_ptr = key_buffer;
     speech_params->packed_seg = speech_buffer1;
     speech_params->play_seg = speech_buffer2;
