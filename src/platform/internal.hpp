@@ -78,6 +78,8 @@ void pace_settle();
 // Start the speaker's square wave at 1,193,182 / divisor Hz, or stop it with 0.
 void speaker_tone(unsigned divisor);
 void speaker_set_volume(int volume);  // 0 to 100
+// True when neither a tone nor speech is sounding.
+bool speaker_idle();
 
 // The audio generator: fills `frames` mono floats at `rate`. Runs on the audio thread with
 // the audio lock held; it reads only the speaker state and never draws or touches the keys.
@@ -102,6 +104,9 @@ class Backend {
     virtual void idle_for_key() = 0;
     // How far the drawing pace may run ahead of the clock before it waits.
     virtual uint64_t pace_slack_us() = 0;
+    // Make sure the sound device is open before something sounds (it may be closed while
+    // nothing has sounded for a while), then tell whether there is one.
+    virtual void audio_wake() = 0;
     virtual bool has_audio() = 0;
     virtual void audio_lock() = 0;
     virtual void audio_unlock() = 0;

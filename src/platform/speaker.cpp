@@ -96,7 +96,13 @@ void speaker_reset() {
     g_stream = Stream{};
 }
 
+bool speaker_idle() {
+    AudioLock lock;
+    return g_stream.tone_divisor == 0 && !g_stream.speech;
+}
+
 void speaker_tone(unsigned divisor) {
+    if (divisor) g_backend->audio_wake();
     AudioLock lock;
     if (divisor != g_stream.tone_divisor) g_stream.tone_phase = 0;
     g_stream.tone_divisor = divisor;
@@ -121,6 +127,7 @@ SpeakerPlayResult speaker_play_bits(const uint8_t* data, uint16_t nbytes, bool k
     pace_settle();
     present_now();
     if (key_stop) key_flush();
+    if (nbytes > 0) g_backend->audio_wake();
     const bool audio = g_backend->has_audio();
     {
         AudioLock lock;

@@ -120,8 +120,11 @@ class SdlBackend final : public Backend {
             take_events();
             if (wake_on_input && input_) return;
             uint64_t now = now_us();
+            rest_audio(now);
             if (now >= until) return;
             uint64_t left = until - now;
+            // While the sound device is open, wake now and then to see whether it can rest.
+            if (audio_) left = std::min<uint64_t>(left, 100000);
             if (left >= 3000) {
                 SDL_WaitEventTimeout(nullptr, static_cast<int>((left - 1000) / 1000));
             } else {
@@ -140,6 +143,10 @@ class SdlBackend final : public Backend {
 
     void idle_for_key() override {}
     uint64_t pace_slack_us() override { return 2000; }
+    void audio_wake() override {
+        silent_since_ = 0;
+        if (!audio_ && !audio_failed_ && window_) open_audio();
+    }
     bool has_audio() override { return audio_ != 0; }
     void audio_lock() override {
         if (audio_) SDL_LockAudioDevice(audio_);
@@ -150,9 +157,27 @@ class SdlBackend final : public Backend {
     uint64_t audio_latency_us() override { return latency_us_; }
 
   private:
+    // A sound device keeps a thread busy feeding it even with nothing to play, so after a
+    // while of silence it is closed, and opened again for the next sound.
+    static constexpr uint64_t kAudioRestUs = 2000000;
+
+    void rest_audio(uint64_t now) {
+        if (!audio_) return;
+        if (!speaker_idle()) {
+            silent_since_ = 0;
+        } else if (!silent_since_) {
+            silent_since_ = now;
+        } else if (now - silent_since_ >= kAudioRestUs) {
+            SDL_CloseAudioDevice(audio_);
+            audio_ = 0;
+            silent_since_ = 0;
+        }
+    }
+
     void open_audio() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             std::fprintf(stderr, "letravox: no sound (%s); going on silently\n", SDL_GetError());
+            audio_failed_ = true;
             return;
         }
         SDL_AudioSpec want{}, have{};
@@ -175,6 +200,7 @@ class SdlBackend final : public Backend {
                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
         if (!audio_) {
             std::fprintf(stderr, "letravox: no sound (%s); going on silently\n", SDL_GetError());
+            audio_failed_ = true;
             return;
         }
         rate_ = have.freq;
@@ -308,6 +334,8 @@ class SdlBackend final : public Backend {
     int buttons_ = 0;  // the mouse buttons held, as the driver's bits
     std::vector<uint32_t> rgb_;
     SDL_AudioDeviceID audio_ = 0;
+    bool audio_failed_ = false;
+    uint64_t silent_since_ = 0;
     int rate_ = 48000, channels_ = 1;
     std::vector<float> mono_;
     uint64_t latency_us_ = 0;
