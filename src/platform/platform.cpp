@@ -39,6 +39,7 @@ const char kUsage[] =
     "A talking alphabet and spelling program for young children.\n"
     "\n"
     "  --window             run in a window instead of full screen\n"
+    "  --fullscreen         run full screen, the keyboard kept inside (the default)\n"
     "  --scale N            window size as N times the screen (with --window)\n"
     "  --display KIND       the display to emulate: vga (default), ega, ega64, cga,\n"
     "                       mcga, herc, or none (start-up fails as without graphics)\n"

@@ -86,10 +86,11 @@ RunResult run_headless(const RunOptions& opt) {
     const std::string& d = r.dir->path();
     std::filesystem::create_directory(d + "/shots");
     std::string keys = r.dir->write("keys.txt", opt.keys);
-    std::vector<std::string> args = {
-        LETRAVOX_BINARY, "--headless",       "--keys-file", keys,
-        "--trace",       d + "/trace.jsonl", "--shot-dir",  d + "/shots",
-        "--display",     opt.display,        "--seed",      std::to_string(opt.seed)};
+    const std::string binary = opt.binary.empty() ? LETRAVOX_BINARY : opt.binary;
+    std::vector<std::string> args = {binary,       "--headless", "--keys-file",
+                                     keys,         "--trace",    d + "/trace.jsonl",
+                                     "--shot-dir", d + "/shots", "--display",
+                                     opt.display,  "--seed",     std::to_string(opt.seed)};
     if (opt.data_dir == "default") {
         args.insert(args.end(), {"--data-dir", std::string(LETRAVOX_BUILD_DIR) + "/data"});
     } else if (!opt.data_dir.empty()) {
@@ -111,9 +112,9 @@ RunResult run_headless(const RunOptions& opt) {
                                      0644);
     if (!opt.cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, opt.cwd.c_str());
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, LETRAVOX_BINARY, &fa, nullptr, argv.data(), environ);
+    int rc = posix_spawn(&pid, binary.c_str(), &fa, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) throw std::runtime_error("cannot start " LETRAVOX_BINARY);
+    if (rc != 0) throw std::runtime_error("cannot start " + binary);
     // A hung program fails its test instead of hanging the whole run.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     int status = 0;

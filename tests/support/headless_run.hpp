@@ -32,6 +32,7 @@ struct RunOptions {
     long long max_time_ms = 0;         // 0: the program's default
     std::vector<std::string> args;     // further options
     std::string cwd;                   // working folder; "" keeps the test's
+    std::string binary;                // the program to run; "" is the build's
 };
 
 class TempDir;
