@@ -1,5 +1,5 @@
 // The installed program: what `cmake --install` puts in place finds its data from any folder,
-// a parent's own files still win, and the manual page keeps up with the options.
+// a parent's own files (voice and words) still win, and the manual page keeps up with the options.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -92,7 +93,7 @@ TEST(Installed, FindsItsDataFromAnyFolderAndTheParentsFilesWin) {
     const std::string program = prefix.path() + "/usr/bin/letravox";
     const std::string data = prefix.path() + "/usr/share/letravox";
     ASSERT_TRUE(fs::exists(program)) << log;
-    for (const char* name : {"banger.slb", "abcsong.slb", "alphabet.slb"})
+    for (const char* name : {"banger.slb", "abcsong.slb", "alphabet.slb", "words1.lib"})
         EXPECT_TRUE(fs::is_regular_file(data + "/" + name)) << name << " not installed";
 
     // What the default voice's HI holds, as the build's own program reads it.
@@ -144,6 +145,34 @@ TEST(Installed, FindsItsDataFromAnyFolderAndTheParentsFilesWin) {
         ASSERT_FALSE(r.events("speech_open").empty()) << r.trace_text();
         EXPECT_EQ(r.events("speech_open")[0].value("result", -1), 0) << r.trace_text();
         EXPECT_EQ(hi_bytes(r), c.expected) << r.trace_text();
+    }
+
+    // See and spell shows the installed word list's words, or the parent's own list.
+    std::vector<std::string> parents;
+    for (int i = 0; i < 38; ++i) parents.push_back("WORD" + std::to_string(i));
+    for (bool own : {false, true}) {
+        SCOPED_TRACE(own ? "the parent's words1.lib" : "the installed words1.lib");
+        TempDir home, cwd;
+        std::string list;
+        for (const std::string& w : parents) list += w + "\r\n";
+        if (own) cwd.write("words1.lib", list);
+        std::istringstream in(read_file(own ? cwd.path() + "/words1.lib" : data + "/words1.lib"));
+        std::vector<std::string> words{std::istream_iterator<std::string>(in), {}};
+        ASSERT_EQ(words.size(), 38u);
+        EnvVar set_home("HOME", home.path().c_str());
+        EnvVar set_xdg("XDG_DATA_HOME", nullptr);
+        RunOptions o;
+        o.binary = program;
+        o.data_dir = "";
+        o.cwd = cwd.path();
+        o.keys = "<idle>F<idle><Esc><idle><Esc><idle>Y";
+        RunResult r = testsupport::run_headless(o);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        auto shown = r.events("word");
+        ASSERT_FALSE(shown.empty()) << r.trace_text();
+        int index = shown[0].value("index", -1);
+        ASSERT_TRUE(index >= 0 && index < 38) << r.trace_text();
+        EXPECT_EQ(shown[0].value("word", ""), words[static_cast<size_t>(index)]);
     }
 }
 
