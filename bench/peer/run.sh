@@ -21,7 +21,7 @@ gcc -O2 -o xbench xbench.c -lX11 -lXext -lXtst
 # Key trials in the talking keyboard (menu item D), which waits for a key and shows each one.
 # The voice is switched off first (adult control, I then S): a key typed while a letter is
 # being said waits for the end of the word, which would measure the recording, not the program.
-python3 peerbench.py --name letravox --runs "$runs" --mash-latency \
+python3 peerbench.py --name letravox --runs "$runs" --mash-latency ${PEERBENCH_ARGS:-} \
     --prep "xdotool key i; sleep 1; xdotool key s; sleep 2; xdotool key d; sleep 2; xdotool key a; sleep 3" \
     --prep-wait 2 \
     -- "$build/letravox" --window --data-dir "$build/data"

@@ -125,7 +125,10 @@ class SdlBackend final : public Backend {
             uint64_t left = until - now;
             // While the sound device is open, wake now and then to see whether it can rest.
             if (audio_) left = std::min<uint64_t>(left, 100000);
-            if (left >= 3000) {
+            if (wake_on_input) {
+                // Waiting for input: sleep until an event comes, at most until the deadline.
+                SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<uint64_t>(left / 1000, 1)));
+            } else if (left >= 3000) {
                 SDL_WaitEventTimeout(nullptr, static_cast<int>((left - 1000) / 1000));
             } else {
                 std::this_thread::sleep_for(
