@@ -14,6 +14,12 @@
 namespace plat {
 namespace {
 
+// SDL's video drivers that draw into memory only.
+bool shows_a_window(const char* driver) {
+    return driver && SDL_strcasecmp(driver, "offscreen") != 0 &&
+           SDL_strcasecmp(driver, "dummy") != 0;
+}
+
 class SdlBackend final : public Backend {
   public:
     explicit SdlBackend(const PlatformConfig& cfg) : cfg_(cfg) {
@@ -35,6 +41,17 @@ class SdlBackend final : public Backend {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = SDL_GetError();
             return false;
+        }
+        // With no display to reach, SDL falls back on a driver that shows nothing, and the
+        // program would run where no one can see or close it. Only an explicit choice of such
+        // a driver (SDL_VIDEODRIVER) gets one; otherwise graphics fail to start.
+        if (!shows_a_window(SDL_GetCurrentVideoDriver())) {
+            const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+            if (!asked || SDL_strcasecmp(asked, SDL_GetCurrentVideoDriver()) != 0) {
+                error = "no display could be reached";
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                return false;
+            }
         }
         w_ = w;
         h_ = h;
