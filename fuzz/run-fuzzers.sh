@@ -12,13 +12,13 @@ jobs=$(nproc)
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DLETRAVOX_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j"$jobs" --target fuzz_slb_library fuzz_slb_decode
+cmake --build "$build" -j"$jobs" --target fuzz_slb_library fuzz_slb_decode fuzz_word_list
 
 # Seeds: a small good library (HI, A, an empty name; stored, high-bit and escape packings),
 # without and with filler entries before its own, and stored bytes for each packing.
 seeds="$build/fuzz-seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds/fuzz_slb_library" "$seeds/fuzz_slb_decode"
+mkdir -p "$seeds/fuzz_slb_library" "$seeds/fuzz_slb_decode" "$seeds/fuzz_word_list"
 library() {
     printf 'Sonaweave Library\x1a\x4c\x00\x00\x00'                      # directory at 76
     printf '\x00\x00\x00\x00\xaa\x55\x01\x00\x04\x00\x00\x00\x80\x40\x20\x10' # 22: stored
@@ -36,10 +36,14 @@ printf '\x00\x80\x40\x20' >"$seeds/fuzz_slb_decode/stored"
 printf '\x01\x41\x85\x03\xc2\x00\x7f' >"$seeds/fuzz_slb_decode/high-bit"
 printf '\x02\xfe\x00\x11\xfe\x04\x22' >"$seeds/fuzz_slb_decode/escape1"
 printf '\x02\xfe\x01\xfe\x33\xfe\x01\x02\x44' >"$seeds/fuzz_slb_decode/escape2"
+# The default word list, one with DOS line ends and a Ctrl-Z, and one word too long for its slot.
+cp data/words1.lib "$seeds/fuzz_word_list/default"
+printf 'HI\r\nBYE\r\n\tUP  CUP\r\n\x1aNOT READ' >"$seeds/fuzz_word_list/dos"
+printf 'ABCDEFGHIJKLMNOPQRSTUVWXYZ NEXT' >"$seeds/fuzz_word_list/long"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-for target in fuzz_slb_library fuzz_slb_decode; do
+for target in fuzz_slb_library fuzz_slb_decode fuzz_word_list; do
     corpus="$build/fuzz-corpus/$target"
     mkdir -p "$corpus"
     dict=()
