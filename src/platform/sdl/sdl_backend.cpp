@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "platform/internal.hpp"
@@ -77,6 +78,9 @@ class SdlBackend final : public Backend {
             return false;
         }
         SDL_SetTextureScaleMode(screen_tex_, SDL_ScaleModeNearest);
+        two_pass_ = !software_renderer();
+        // Without a second pass the one scaling step must smooth the non-square pixels.
+        if (!two_pass_) SDL_SetTextureScaleMode(screen_tex_, SDL_ScaleModeLinear);
         if (!cfg_.window) {
             // A child at the keyboard: system keys stay inside the program.
             SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
@@ -251,7 +255,27 @@ class SdlBackend final : public Backend {
         return SDL_Rect{(ow - dw) / 2, (oh - dh) / 2, dw, dh};
     }
 
+    // True when drawing is done by the processor, not a graphics card: SDL's own software
+    // renderer, or OpenGL over a software rasteriser (a machine without graphics drivers,
+    // a virtual display). There the second scaling pass costs more than it gives.
+    bool software_renderer() {
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(renderer_, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE))
+            return true;
+        if (!info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+        using GetString = const unsigned char* (*)(unsigned);
+        auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        const unsigned kGlRenderer = 0x1F01;
+        const char* name =
+            get_string ? reinterpret_cast<const char*>(get_string(kGlRenderer)) : nullptr;
+        if (!name) return false;
+        for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+            if (std::strstr(name, soft)) return true;
+        return false;
+    }
+
     bool ensure_target(const SDL_Rect& dst) {
+        if (!two_pass_) return false;
         int kx = std::clamp((dst.w + w_ - 1) / w_, 1, 8),
             ky = std::clamp((dst.h + h_ - 1) / h_, 1, 8);
         if (target_tex_ && kx == target_kx_ && ky == target_ky_) return true;
@@ -350,6 +374,7 @@ class SdlBackend final : public Backend {
     SDL_Texture* screen_tex_ = nullptr;
     SDL_Texture* target_tex_ = nullptr;
     int target_kx_ = 0, target_ky_ = 0;
+    bool two_pass_ = true;
     int w_ = 640, h_ = 350;
     int buttons_ = 0;  // the mouse buttons held, as the driver's bits
     std::vector<uint32_t> rgb_;
