@@ -125,12 +125,11 @@ inline std::string lower(std::string s) {
 
 inline void expect_speech_as(const testsupport::RunResult& r, const SpeechRule& rule) {
     std::string expected_out;
-    bool open_ok = false, any_open = false;
+    bool open_ok = false;
     long last_bytes = 0, failures = 0;
     for (const auto& e : r.trace) {
         const std::string ev = e.value("ev", "");
         if (ev == "speech_open") {
-            any_open = true;
             open_ok = !rule.unusable.count(lower(e.value("path", "")));
             const int result = e.value("result", 99);
             EXPECT_EQ(result, open_ok ? 0 : rule.open_failure) << e.dump();
@@ -141,7 +140,7 @@ inline void expect_speech_as(const testsupport::RunResult& r, const SpeechRule& 
         } else if (ev == "say") {
             const int result = e.value("result", 99);
             const long bytes = e.value("bytes", -1L);
-            if (open_ok && any_open) {
+            if (open_ok) {
                 EXPECT_EQ(result, 0) << e.dump();
             } else if (!(rule.some_items_usable && result == 0)) {
                 EXPECT_TRUE(rule.say_failures.count(result)) << e.dump();
