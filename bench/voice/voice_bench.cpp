@@ -245,21 +245,21 @@ int main(int argc, char** argv) {
         std::string err = write_wavs(work + "/synthesiser", waves);
         if (!err.empty()) fail(err);
     }
-    for (const std::string& spec : methods) {
+    for (const std::string& method_arg : methods) {
         // "name", or "name:hysteresis percent[:high-pass Hz[:pre-emphasis]]".
         ConvertOptions opt;
         std::vector<std::string> parts;
         {
-            std::stringstream ss(spec);
+            std::stringstream ss(method_arg);
             std::string p;
             while (std::getline(ss, p, ':')) parts.push_back(p);
         }
         if (parts.empty() || !one_bit_method_from_name(parts[0], opt.method))
-            fail("unknown method " + spec);
+            fail("unknown method " + method_arg);
         if (parts.size() > 1) opt.hysteresis = std::atof(parts[1].c_str()) / 100;
         if (parts.size() > 2) opt.high_pass_hz = std::atof(parts[2].c_str());
         if (parts.size() > 3) opt.pre_emphasis = std::atof(parts[3].c_str());
-        Row row{spec, 0, 0, 0, 0, {}};
+        Row row{method_arg, 0, 0, 0, 0, {}};
         std::vector<std::vector<float>> waves;
         for (size_t i = 0; i < items.size(); ++i) {
             std::vector<uint8_t> bits;
@@ -270,7 +270,7 @@ int main(int argc, char** argv) {
             waves.push_back(prepare(speaker_render_bits(bits.data(), bits.size(), kRate, 100),
                                     static_cast<unsigned>(i)));
         }
-        std::string dir = work + "/" + spec;
+        std::string dir = work + "/" + method_arg;
         std::replace(dir.begin() + static_cast<std::ptrdiff_t>(work.size()) + 1, dir.end(), ':',
                      '_');
         std::string err = write_wavs(dir, waves);
