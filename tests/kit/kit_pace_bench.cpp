@@ -23,19 +23,7 @@ bool open_screen(const std::string& display) {
     registerfarbgidriver(EGAVGA_driver_far);
     registerfarbgidriver(Herc_driver_far);
     registerfarbgifont(triplex_font_far);
-    int driver = DETECT, mode = 0;
-    detectgraph(&driver, &mode);
-    if (driver == VGA) {
-        driver = EGA;
-        mode = EGAHI;
-    }
-    if (driver == MCGA) {
-        driver = CGA;
-        mode = CGAHI;
-    }
-    initgraph(&driver, &mode, "");
-    gfx_driver = static_cast<int16_t>(driver);
-    gfx_mode = static_cast<int16_t>(mode);
+    init_graphics();  // as start-up does: VGA runs as EGA, MCGA as CGA
     max_x = static_cast<int16_t>(getmaxx());
     max_y = static_cast<int16_t>(getmaxy());
     center_x = max_x / 2;
