@@ -283,9 +283,9 @@ class Generator {
         key(chance(30) ? "<Space>" : random_key(KeySet::Menu));
     }
 
-    // Say the alphabet waits at "PRESS ANY KEY" and at the exit question only.
-    void say_alphabet() {
-        choose('C');
+    // A session of random keys in an activity that asks the exit question on Esc, now and
+    // then answered with something other than Y.
+    void play_with_questions() {
         long long length = session_length();
         while (length > 0) {
             long long part = std::min(length, between(20000, 120000));
@@ -293,6 +293,12 @@ class Generator {
             length -= part;
             if (length > 0 && chance(40)) answer_exit_question_not_yes(false);
         }
+    }
+
+    // Say the alphabet waits at "PRESS ANY KEY" and at the exit question only.
+    void say_alphabet() {
+        choose('C');
+        play_with_questions();
         idle();
         key("<Esc>");
         if (chance(15)) {
@@ -317,13 +323,7 @@ class Generator {
             return;
         }
         key(random_key(KeySet::Activity));
-        long long length = session_length();
-        while (length > 0) {
-            long long part = std::min(length, between(20000, 120000));
-            filler(KeySet::Activity, part);
-            length -= part;
-            if (length > 0 && chance(40)) answer_exit_question_not_yes(false);
-        }
+        play_with_questions();
         idle();
         key("<Esc>");
         answer_yes();
