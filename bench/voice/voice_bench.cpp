@@ -35,8 +35,8 @@
 #include <vector>
 
 #include "platform/speaker.hpp"
-#include "slbtool/converter.hpp"
-#include "slbtool/slb_writer.hpp"
+#include "voice/converter.hpp"
+#include "voice/slb_writer.hpp"
 
 extern char** environ;
 

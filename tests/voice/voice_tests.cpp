@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "platform/speaker.hpp"
-#include "slbtool/converter.hpp"
 #include "slbtool/slb_library.hpp"
-#include "slbtool/slb_writer.hpp"
 #include "speech/slb_internal.hpp"
 #include "speech/speech.hpp"
 #include "speech/speech_keys.hpp"
 #include "support/headless_run.hpp"
+#include "voice/converter.hpp"
+#include "voice/slb_writer.hpp"
 
 namespace fs = std::filesystem;
 using testsupport::TempDir;

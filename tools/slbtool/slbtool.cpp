@@ -23,10 +23,10 @@
 
 #include "platform/platform.hpp"
 #include "platform/speaker.hpp"
-#include "slbtool/converter.hpp"
 #include "slbtool/slb_library.hpp"
-#include "slbtool/slb_writer.hpp"
 #include "speech/speech_keys.hpp"
+#include "voice/converter.hpp"
+#include "voice/slb_writer.hpp"
 
 namespace {
 

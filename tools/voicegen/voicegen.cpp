@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "slbtool/converter.hpp"
-#include "slbtool/slb_writer.hpp"
+#include "voice/converter.hpp"
+#include "voice/slb_writer.hpp"
 
 extern char** environ;
 

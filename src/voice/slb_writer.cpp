@@ -3,7 +3,7 @@
 // Every packing works on the recording's maximal runs of equal bytes: a run long enough to pay
 // for its run code is written as runs of at most 255 (the count is one byte), the rest as the
 // bytes themselves.
-#include "slbtool/slb_writer.hpp"
+#include "voice/slb_writer.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // Turning a recording into the speaker's one-bit samples.
-#include "slbtool/converter.hpp"
+#include "voice/converter.hpp"
 
 #include <sndfile.h>
 #include <soxr.h>
