@@ -35,6 +35,9 @@ void screen_to_rgb(const Screen& s, std::vector<uint32_t>& out);
 uint64_t screen_hash(const Screen& s);
 // A PNG of the presented screen at its own size. Returns false when it cannot be written.
 bool screen_write_png(const Screen& s, const std::string& path);
+// Makes the folder for screenshots with any missing parents, as mkdir -p does. Returns "" or
+// why it cannot be had.
+std::string make_shot_folder(const std::string& path);
 
 // A key in the type-ahead buffer: its character, or 0 and a scan code for an extended key.
 struct Key {

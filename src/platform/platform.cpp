@@ -1,14 +1,14 @@
 // The command line, and a run from start to its clean end.
 #include "platform/platform.hpp"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/internal.hpp"
+#include "platform/settings.hpp"
 #include "platform/trace.hpp"
 
 #ifndef LETRAVOX_VERSION
@@ -45,8 +45,10 @@ const char kUsage[] =
     "                       mcga, herc, or none (start-up fails as without graphics)\n"
     "  --volume N           loudness, 0 to 100 (default 50)\n"
     "  --speed X            pace of drawing; 2 is twice as fast (default 1)\n"
-    "  --seed N             fix the random numbers\n"
+    "  --voice on|off       start with the voice on (the default) or off\n"
+    "  --rewards on|off     start with the kaleidoscope rewards on (the default) or off\n"
     "  --data-dir DIR       look for the speech libraries and the word list in DIR alone\n"
+    "  --seed N             fix the random numbers\n"
     "\n"
     "Headless runs, for tests and scripting (no window, no sound, a virtual clock):\n"
     "  --headless           run without a window on a virtual clock\n"
@@ -59,19 +61,7 @@ const char kUsage[] =
     "  --max-time MS        end the run after MS virtual milliseconds (default 600000)\n"
     "\n"
     "  --help               show this help and leave\n"
-    "  --version            show the version and leave\n"
-    "\n"
-    "To leave the program, press Esc at the main menu and answer Y.\n";
-
-bool parse_long(const char* s, long long lo, long long hi, long long& out) {
-    if (!s || !*s) return false;
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(s, &end, 10);
-    if (errno || *end || v < lo || v > hi) return false;
-    out = v;
-    return true;
-}
+    "  --version            show the version and leave\n";
 
 }  // namespace
 
@@ -81,6 +71,15 @@ int platform_parse_args(int argc, char** argv, PlatformConfig& cfg) {
                      msg.c_str());
         return 2;
     };
+    // The command line is checked first, on a copy, so that --help and a mistake are dealt
+    // with before any settings file is read; then the files are applied and the command line
+    // over them.
+    struct Given {
+        const plat::OptionInfo* opt;
+        std::string value, shown;
+    };
+    std::vector<Given> given;
+    PlatformConfig checked = cfg;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::string value;
@@ -90,70 +89,36 @@ int platform_parse_args(int argc, char** argv, PlatformConfig& cfg) {
             arg = arg.substr(0, eq);
             has_value = true;
         }
-        auto need = [&](std::string& out) {
-            if (has_value) return out = value, true;
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        long long n = 0;
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
+            plat::SettingsFiles files = plat::settings_files();
+            std::printf(
+                "\nSettings a parent makes once: the options above from --window to --data-dir,\n"
+                "one a line without the \"--\" (for example \"voice off\"), in %s\n"
+                "for the whole machine and in %s for this user.\n"
+                "The command line wins over the user's file, which wins over the machine's.\n"
+                "\nTo leave the program, press Esc at the main menu and answer Y.\n",
+                files.machine.empty() ? "(none)" : files.machine.c_str(),
+                files.user.empty() ? "(none: HOME is not set)" : files.user.c_str());
             return 0;
         } else if (arg == "--version") {
             std::printf("letravox %s\n", LETRAVOX_VERSION);
             return 0;
-        } else if (arg == "--window") {
-            cfg.window = true;
-        } else if (arg == "--fullscreen") {
-            cfg.window = false;
-        } else if (arg == "--headless") {
-            cfg.headless = true;
-        } else if (arg == "--display") {
-            if (!need(v)) return bad("--display needs a kind");
-            static const char* kinds[] = {"vga", "ega", "ega64", "cga", "mcga", "herc", "none"};
-            bool ok = false;
-            for (const char* k : kinds) ok |= v == k;
-            if (!ok) return bad("unknown display kind '" + v + "'");
-            cfg.display = v;
-        } else if (arg == "--scale") {
-            if (!need(v) || !parse_long(v.c_str(), 1, 16, n)) return bad("--scale needs 1 to 16");
-            cfg.scale = static_cast<int>(n);
-        } else if (arg == "--volume") {
-            if (!need(v) || !parse_long(v.c_str(), 0, 100, n))
-                return bad("--volume needs 0 to 100");
-            cfg.volume = static_cast<int>(n);
-        } else if (arg == "--speed") {
-            char* end = nullptr;
-            if (!need(v)) return bad("--speed needs a number");
-            double d = std::strtod(v.c_str(), &end);
-            if (*end || !(d >= 0.01 && d <= 1000)) return bad("--speed needs 0.01 to 1000");
-            cfg.speed = d;
-        } else if (arg == "--seed") {
-            if (!need(v) || !parse_long(v.c_str(), 0, 4294967295LL, n))
-                return bad("--seed needs a number from 0 to 4294967295");
-            cfg.seed_given = true;
-            cfg.seed = static_cast<unsigned long>(n);
-        } else if (arg == "--keys") {
-            if (!need(cfg.keys)) return bad("--keys needs a script");
-        } else if (arg == "--keys-file") {
-            if (!need(cfg.keys_file)) return bad("--keys-file needs a file");
-        } else if (arg == "--trace") {
-            if (!need(cfg.trace_file)) return bad("--trace needs a file");
-        } else if (arg == "--shot-dir") {
-            if (!need(cfg.shot_dir)) return bad("--shot-dir needs a folder");
-        } else if (arg == "--max-time") {
-            if (!need(v) || !parse_long(v.c_str(), 1, 1000000000000LL, n))
-                return bad("--max-time needs a number of milliseconds");
-            cfg.max_time_ms = n;
-        } else if (arg == "--data-dir") {
-            if (!need(cfg.data_dir) || cfg.data_dir.empty())
-                return bad("--data-dir needs a folder");
-        } else {
-            return bad("unknown option '" + arg + "'");
         }
+        const plat::OptionInfo* opt =
+            arg.rfind("--", 0) == 0 ? plat::find_option(arg.substr(2)) : nullptr;
+        if (!opt) return bad("unknown option '" + arg + "'");
+        if (!opt->takes_value && has_value) return bad(arg + " takes no value");
+        if (opt->takes_value && !has_value) {
+            if (i + 1 >= argc) return bad(arg + " needs a value");
+            value = argv[++i];
+        }
+        std::string why = plat::apply_option(*opt, value, arg, checked);
+        if (!why.empty()) return bad(why);
+        given.push_back({opt, value, arg});
     }
+    plat::settings_load(cfg);
+    for (const Given& g : given) plat::apply_option(*g.opt, g.value, g.shown, cfg);
     if (!cfg.headless && (!cfg.keys.empty() || !cfg.keys_file.empty()))
         return bad("--keys and --keys-file need --headless");
     return -1;
@@ -174,6 +139,15 @@ bool platform_begin(const PlatformConfig& cfg) {
     if (!cfg.trace_file.empty() && !trace_open(cfg.trace_file)) {
         std::fprintf(stderr, "letravox: cannot write the trace file %s\n", cfg.trace_file.c_str());
         return false;
+    }
+    // A scripted run's screenshots need their folder; make it rather than fail at each shot.
+    if (cfg.headless && !cfg.shot_dir.empty()) {
+        if (std::string why = make_shot_folder(cfg.shot_dir); !why.empty()) {
+            std::fprintf(stderr, "letravox: cannot make the screenshot folder %s: %s\n",
+                         cfg.shot_dir.c_str(), why.c_str());
+            trace_close();
+            return false;
+        }
     }
     g_owned_backend.reset(cfg.headless ? make_headless_backend(cfg) : make_sdl_backend(cfg));
     if (!g_owned_backend) {

@@ -18,10 +18,13 @@ struct PlatformConfig {
     std::string shot_dir;
     long long max_time_ms = 600000;
     std::string data_dir;  // look for data files here alone
+    bool voice = true;     // start values of the adult control's two switches
+    bool rewards = true;
 };
 
-// Reads the command line. Returns -1 when the program should run, else the exit code to end
-// with at once (after --help, --version or a bad option, whose message has been printed).
+// Reads the command line, applied over the settings files (platform/settings.hpp). Returns -1
+// when the program should run, else the exit code to end with at once (after --help,
+// --version or a bad option, whose message has been printed).
 int platform_parse_args(int argc, char** argv, PlatformConfig& cfg);
 
 // Runs the program's main function on the platform set up for cfg and returns the exit code,

@@ -8,6 +8,7 @@
 #include "platform/conio.hpp"
 #include "platform/dosrt.hpp"
 #include "platform/graphics.hpp"
+#include "platform/platform.hpp"
 #include "shell/shell.hpp"
 #include "speech/speech.hpp"
 
@@ -105,8 +106,10 @@ int letravox_main() {
     picture_kind = 0;
     scratch_value = 0;
     menu_key = 120;
-    reward_on = 1;
-    voice_on = 1;
+    // The parent may start either switch off (--voice off, --rewards off or a settings
+    // file); off is what the adult control's switch makes of on, so S and K still work.
+    reward_on = platform_config().rewards ? 1 : static_cast<int16_t>(~1);
+    voice_on = platform_config().voice ? 1 : static_cast<int16_t>(~1);
     herc_shift = gfx_driver == HERCMONO ? 40 : 0;
     flush_keys();
     draw_menu_screen();

@@ -1,0 +1,262 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The long options and the settings files: what each option sets, where the files are, and
+// reading them so that no file, however odd, stops or stalls the start.
+#include "platform/settings.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/platform.hpp"
+
+namespace plat {
+namespace {
+
+const OptionInfo kOptions[] = {
+    {"window", false, true},    {"fullscreen", false, true}, {"scale", true, true},
+    {"display", true, true},    {"volume", true, true},      {"speed", true, true},
+    {"voice", true, true},      {"rewards", true, true},     {"data-dir", true, true},
+    {"seed", true, false},      {"headless", false, false},  {"keys", true, false},
+    {"keys-file", true, false}, {"trace", true, false},      {"shot-dir", true, false},
+    {"max-time", true, false},
+};
+
+bool parse_long(const std::string& s, long long lo, long long hi, long long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno || *end || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+// "on" or "off", in any case.
+bool parse_switch(const std::string& s, bool& out) {
+    std::string low;
+    for (char c : s) low += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (low == "on") return out = true, true;
+    if (low == "off") return out = false, true;
+    return false;
+}
+
+// A folder or file named by the environment counts only as a full path (the XDG rule).
+std::string env_path(const char* name) {
+    const char* v = std::getenv(name);
+    return v && v[0] == '/' ? v : "";
+}
+
+// At most this much of a bad line is quoted back.
+std::string quoted(const std::string& s) {
+    std::string q;
+    for (char c : s.substr(0, 60)) {
+        unsigned char u = static_cast<unsigned char>(c);
+        q += u < 0x20 || u == 0x7F ? '?' : c;
+    }
+    return "'" + q + (s.size() > 60 ? "...'" : "'");
+}
+
+// The whole of a settings file, or false with the reason printed. Opened without blocking
+// (a pipe with no writer would otherwise hang the start) and read only when it is a plain
+// file of a sensible size.
+bool read_settings_file(const std::string& path, std::string& text, std::FILE* err) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            std::fprintf(err, "letravox: cannot read the settings file %s: %s (skipped)\n",
+                         path.c_str(), std::strerror(errno));
+        return false;
+    }
+    struct stat st {};
+    const char* refused = nullptr;
+    if (::fstat(fd, &st) != 0)
+        refused = "cannot be examined";
+    else if (S_ISDIR(st.st_mode))
+        refused = "is a folder, not a file";
+    else if (!S_ISREG(st.st_mode))
+        refused = "is not a plain file";
+    else if (st.st_size > kSettingsMaxBytes)
+        refused = "is too big for a settings file (more than 64 KiB)";
+    if (refused) {
+        std::fprintf(err, "letravox: the settings file %s %s (skipped)\n", path.c_str(), refused);
+        ::close(fd);
+        return false;
+    }
+    // Read one byte past the limit, so that a file that grows meanwhile is caught too.
+    text.clear();
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            std::fprintf(err, "letravox: cannot read the settings file %s: %s (skipped)\n",
+                         path.c_str(), std::strerror(errno));
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<size_t>(n));
+        if (static_cast<long>(text.size()) > kSettingsMaxBytes) {
+            std::fprintf(err,
+                         "letravox: the settings file %s is too big for a settings file (more "
+                         "than 64 KiB) (skipped)\n",
+                         path.c_str());
+            ::close(fd);
+            return false;
+        }
+    }
+    ::close(fd);
+    return true;
+}
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string trimmed(const std::string& s) {
+    size_t a = 0, b = s.size();
+    while (a < b && is_space(s[a])) ++a;
+    while (b > a && is_space(s[b - 1])) --b;
+    return s.substr(a, b - a);
+}
+
+// Why one line of a settings file will not do, or "" when it has been applied to cfg.
+std::string apply_line(const std::string& raw, PlatformConfig& cfg) {
+    std::string line = trimmed(raw);
+    if (line.empty() || line[0] == '#') return "";
+    for (char c : line)
+        if (c == '\0' || (static_cast<unsigned char>(c) < 0x20 && !is_space(c)))
+            return "not a setting: " + quoted(line);
+    if (line.rfind("--", 0) == 0) line.erase(0, 2);
+    size_t end = 0;
+    while (end < line.size() && line[end] != '=' && !is_space(line[end])) ++end;
+    std::string name = line.substr(0, end), rest = trimmed(line.substr(end));
+    bool has_value = !rest.empty();
+    if (!rest.empty() && rest[0] == '=') rest = trimmed(rest.substr(1)), has_value = true;
+    const OptionInfo* opt = find_option(name);
+    if (!opt) return "unknown setting " + quoted(name);
+    if (!opt->in_settings)
+        return "'" + name + "' is for the command line only, not for a settings file";
+    if (!opt->takes_value) {
+        if (has_value) return "'" + name + "' takes no value";
+    } else if (rest.empty()) {
+        return "'" + name + "' needs a value";
+    }
+    if (name == "data-dir") {
+        // The shell is not there to expand ~, and a relative folder would depend on where the
+        // program happens to be started.
+        if (rest.rfind("~/", 0) == 0 || rest == "~") {
+            std::string home = env_path("HOME");
+            if (home.empty()) return "'data-dir ~/...' needs HOME to be set";
+            rest = home + rest.substr(1);
+        }
+        if (rest[0] != '/') return "'data-dir' needs a full path (/... or ~/...)";
+    }
+    return apply_option(*opt, rest, name, cfg);
+}
+
+}  // namespace
+
+const OptionInfo* find_option(const std::string& name) {
+    for (const OptionInfo& o : kOptions)
+        if (name == o.name) return &o;
+    return nullptr;
+}
+
+std::string apply_option(const OptionInfo& opt, const std::string& v, const std::string& shown,
+                         PlatformConfig& cfg) {
+    const std::string name = opt.name;
+    long long n = 0;
+    if (name == "window") {
+        cfg.window = true;
+    } else if (name == "fullscreen") {
+        cfg.window = false;
+    } else if (name == "headless") {
+        cfg.headless = true;
+    } else if (name == "display") {
+        static const char* kinds[] = {"vga", "ega", "ega64", "cga", "mcga", "herc", "none"};
+        bool ok = false;
+        for (const char* k : kinds) ok |= v == k;
+        if (!ok) return "unknown display kind " + quoted(v);
+        cfg.display = v;
+    } else if (name == "scale") {
+        if (!parse_long(v, 1, 16, n)) return shown + " needs 1 to 16";
+        cfg.scale = static_cast<int>(n);
+    } else if (name == "volume") {
+        if (!parse_long(v, 0, 100, n)) return shown + " needs 0 to 100";
+        cfg.volume = static_cast<int>(n);
+    } else if (name == "speed") {
+        char* end = nullptr;
+        double d = std::strtod(v.c_str(), &end);
+        if (v.empty() || *end || !(d >= 0.01 && d <= 1000)) return shown + " needs 0.01 to 1000";
+        cfg.speed = d;
+    } else if (name == "voice") {
+        if (!parse_switch(v, cfg.voice)) return shown + " needs on or off";
+    } else if (name == "rewards") {
+        if (!parse_switch(v, cfg.rewards)) return shown + " needs on or off";
+    } else if (name == "seed") {
+        if (!parse_long(v, 0, 4294967295LL, n))
+            return shown + " needs a number from 0 to 4294967295";
+        cfg.seed_given = true;
+        cfg.seed = static_cast<unsigned long>(n);
+    } else if (name == "keys") {
+        cfg.keys = v;
+    } else if (name == "keys-file") {
+        cfg.keys_file = v;
+    } else if (name == "trace") {
+        cfg.trace_file = v;
+    } else if (name == "shot-dir") {
+        cfg.shot_dir = v;
+    } else if (name == "max-time") {
+        if (!parse_long(v, 1, 1000000000000LL, n)) return shown + " needs a number of milliseconds";
+        cfg.max_time_ms = n;
+    } else if (name == "data-dir") {
+        if (v.empty()) return shown + " needs a folder";
+        cfg.data_dir = v;
+    }
+    return "";
+}
+
+SettingsFiles settings_files() {
+    SettingsFiles f;
+    const char* machine = std::getenv("LETRAVOX_SYSTEM_CONF");
+    f.machine = machine ? machine : "/etc/letravox.conf";
+    std::string config = env_path("XDG_CONFIG_HOME");
+    if (config.empty()) {
+        std::string home = env_path("HOME");
+        if (!home.empty()) config = home + "/.config";
+    }
+    if (!config.empty()) f.user = config + "/letravox/letravox.conf";
+    return f;
+}
+
+void settings_apply_text(const std::string& file, const std::string& text, PlatformConfig& cfg,
+                         std::FILE* err) {
+    size_t pos = 0;
+    for (int number = 1; pos < text.size(); ++number) {
+        size_t nl = text.find('\n', pos);
+        if (nl == std::string::npos) nl = text.size();
+        std::string why = apply_line(text.substr(pos, nl - pos), cfg);
+        if (!why.empty())
+            std::fprintf(err, "letravox: %s:%d: %s (line ignored)\n", file.c_str(), number,
+                         why.c_str());
+        pos = nl + 1;
+    }
+}
+
+void settings_load(PlatformConfig& cfg, std::FILE* err) {
+    SettingsFiles f = settings_files();
+    for (const std::string& path : {f.machine, f.user}) {
+        std::string text;
+        if (!path.empty() && read_settings_file(path, text, err))
+            settings_apply_text(path, text, cfg, err);
+    }
+}
+
+}  // namespace plat
