@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kSizes[] = {32, 48, 64, 128, 256};
+constexpr int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 constexpr char kLetter = 'A';
 // The main menu's colours: grey buttons, red letters, dark grey shade and white light.
 constexpr int kFill = 7, kInk = 4, kShade = 8, kLight = 15;
