@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/speaker.hpp"
+#include "voice/search_encoder.hpp"
 
 namespace {
 
@@ -18,10 +19,9 @@ struct NamedMethod {
     OneBitMethod method;
 };
 constexpr NamedMethod kMethods[] = {
-    {"schmitt", OneBitMethod::schmitt},
-    {"sign", OneBitMethod::sign},
-    {"sigma-delta", OneBitMethod::sigma_delta},
-    {"adaptive", OneBitMethod::adaptive},
+    {"schmitt", OneBitMethod::schmitt},         {"sign", OneBitMethod::sign},
+    {"sigma-delta", OneBitMethod::sigma_delta}, {"adaptive", OneBitMethod::adaptive},
+    {"search", OneBitMethod::search},
 };
 
 // Second-order Butterworth high-pass (the audio cookbook's biquad), run in place.
@@ -57,22 +57,24 @@ float peak_of(const std::vector<float>& x) {
     return p;
 }
 
-// Leading and trailing quiet (below 1 % of the peak) goes, keeping a little on each side so
-// that soft onsets and endings are not cut.
-void trim_quiet(std::vector<float>& x, double rate) {
-    const float limit = 0.01f * peak_of(x);
+// Leading and trailing quiet (below `level` of the peak) goes, keeping a little on each side so
+// that soft onsets and endings are not cut. Gives where the kept part started.
+size_t trim_quiet(std::vector<float>& x, float level, double keep_before_s, double keep_after_s) {
+    const float limit = level * peak_of(x);
     if (limit <= 0) {
         x.clear();
-        return;
+        return 0;
     }
     size_t first = 0, last = x.size();
     while (first < x.size() && std::fabs(x[first]) < limit) ++first;
     while (last > first && std::fabs(x[last - 1]) < limit) --last;
-    const auto before = static_cast<size_t>(0.02 * rate), after = static_cast<size_t>(0.05 * rate);
+    const auto before = static_cast<size_t>(keep_before_s * SPEAKER_SAMPLE_RATE),
+               after = static_cast<size_t>(keep_after_s * SPEAKER_SAMPLE_RATE);
     first = first > before ? first - before : 0;
     last = std::min(x.size(), last + after);
     x = std::vector<float>(x.begin() + static_cast<std::ptrdiff_t>(first),
                            x.begin() + static_cast<std::ptrdiff_t>(last));
+    return first;
 }
 
 std::vector<uint8_t> pack_bits(const std::vector<bool>& b) {
@@ -98,6 +100,28 @@ const char* one_bit_method_name(OneBitMethod m) {
     for (const NamedMethod& nm : kMethods)
         if (nm.method == m) return nm.name;
     return "?";
+}
+
+ConvertOptions convert_options_for(ConvertUse use) {
+    ConvertOptions opt;
+    switch (use) {
+        case ConvertUse::speech:
+            opt.method = OneBitMethod::search;
+            break;
+        case ConvertUse::microphone:
+            // A microphone's hiss and a room's noise would open the fixed gate in the pauses:
+            // there the gate follows the noise of the recording's lead-in and tail.
+            opt.method = OneBitMethod::search;
+            opt.search_noise_margin_db = 8;
+            break;
+        case ConvertUse::song:
+            // The synthesiser's silence is digital, so a low hysteresis is safe; the search
+            // kept fewer of the song's notes in tune.
+            opt.method = OneBitMethod::schmitt;
+            opt.hysteresis = 0.01;
+            break;
+    }
+    return opt;
 }
 
 std::vector<std::string> one_bit_method_names() {
@@ -161,6 +185,9 @@ std::string resample_to(const Audio& in, double rate, std::vector<float>& out) {
 }
 
 std::vector<uint8_t> one_bit_from_samples(const std::vector<float>& x, const ConvertOptions& opt) {
+    if (opt.method == OneBitMethod::search)
+        return search_encode(search_plan(x, opt.search_gate_db, opt.search_noise_margin_db),
+                             opt.search_paths);
     std::vector<bool> bits(x.size(), false);
     const float peak = peak_of(x);
     if (peak <= 0) return pack_bits(bits);
@@ -189,6 +216,8 @@ std::vector<uint8_t> one_bit_from_samples(const std::vector<float>& x, const Con
             }
             break;
         }
+        case OneBitMethod::search:
+            break;  // above
         case OneBitMethod::adaptive: {
             // The hysteresis is a tenth of a peak follower (fast attack, 30 ms release), but
             // never below the floor, so quiet sounds between loud ones still come through
@@ -213,17 +242,37 @@ std::vector<uint8_t> one_bit_from_samples(const std::vector<float>& x, const Con
     return pack_bits(bits);
 }
 
-std::string convert_audio(const Audio& in, const ConvertOptions& opt, std::vector<uint8_t>& bits) {
+std::string convert_audio(const Audio& in, const ConvertOptions& opt, std::vector<uint8_t>& bits,
+                          ConvertSource* source) {
     const double rate = SPEAKER_SAMPLE_RATE;
     std::vector<float> x;
     std::string err = resample_to(in, rate, x);
     if (!err.empty()) return err;
-    if (opt.trim) trim_quiet(x, rate);
-    if (opt.high_pass_hz > 0) high_pass(x, opt.high_pass_hz, rate);
-    pre_emphasis(x, opt.pre_emphasis);
+    // A sample that is not a number (a broken float WAV) is silence, rather than the peak that
+    // every other sample is divided by.
+    for (float& v : x)
+        if (!std::isfinite(v)) v = 0;
+    if (source) source->samples = x;
+    const bool search = opt.method == OneBitMethod::search;
+    size_t first = 0;
+    if (opt.trim) {
+        // The search keeps softer onsets (-45 dB of the peak rather than -40 dB): its gate
+        // keeps what is quieter still silent.
+        first = search ? trim_quiet(x, static_cast<float>(std::pow(10.0, -45.0 / 20)), 0.03, 0.03)
+                       : trim_quiet(x, 0.01f, 0.02, 0.05);
+    }
+    if (source) source->first = first;
+    if (!search) {
+        if (opt.high_pass_hz > 0) high_pass(x, opt.high_pass_hz, rate);
+        pre_emphasis(x, opt.pre_emphasis);
+    }
     const float peak = peak_of(x);
     if (peak > 0)
         for (float& s : x) s /= peak;
     bits = one_bit_from_samples(x, opt);
     return "";
+}
+
+std::string convert_audio(const Audio& in, const ConvertOptions& opt, std::vector<uint8_t>& bits) {
+    return convert_audio(in, opt, bits, nullptr);
 }

@@ -1,0 +1,396 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The search encoder. Everything runs at the speaker's rate, in doubles, in one thread, so the
+// same recording gives the same bits on every machine.
+#include "voice/search_encoder.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "platform/speaker.hpp"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRate = SPEAKER_SAMPLE_RATE;
+
+// The gate looks at the recording's loudness over 10 ms, the level stage over 20 ms.
+constexpr size_t kGateWindow = 165;
+constexpr size_t kLevelWindow = 331;
+// The gate that follows the noise: pauses are what lies 0.1 s or more from a clearly loud
+// sound, and the gate never rises past -20 dB.
+constexpr double kLoudDb = -20;
+constexpr size_t kPauseGuard = 1657;
+constexpr double kGateCeilingDb = -20;
+constexpr double kPreEmphasis = 0.9;
+constexpr double kTargetRms = 0.75;
+constexpr double kGainFloor = 0.1;  // of the loudest stretch: quiet sounds get at most 10x
+constexpr double kGainSmoothing = 0.05;
+constexpr double kTargetClip = 1.5;
+
+constexpr size_t kLpcWindow = 400;
+constexpr double kLagWindowHz = 60;
+constexpr double kWhiteNoise = 1.0001;
+constexpr double kBandwidthExpansion = 0.9;
+
+constexpr double kBandHz = 4000;    // what the error is measured over
+constexpr double kTrebleHz = 5500;  // where the treble penalty starts
+constexpr double kTrebleWeight = 0.6;
+
+// Back-pointers are kept for this many samples; the oldest half is then decided.
+constexpr size_t kTraceDepth = 2048;
+
+struct Biquad {
+    double b0, b1, b2, a1, a2;
+};
+
+// A Butterworth section by the bilinear transform (the audio cookbook's biquads).
+Biquad butterworth(bool high, double hz, double q) {
+    const double w = 2 * kPi * hz / kRate, alpha = std::sin(w) / (2 * q), c = std::cos(w);
+    const double a0 = 1 + alpha;
+    Biquad f{};
+    if (high) {
+        f.b0 = (1 + c) / 2 / a0;
+        f.b1 = -(1 + c) / a0;
+    } else {
+        f.b0 = (1 - c) / 2 / a0;
+        f.b1 = (1 - c) / a0;
+    }
+    f.b2 = f.b0;
+    f.a1 = -2 * c / a0;
+    f.a2 = (1 - alpha) / a0;
+    return f;
+}
+
+// A fourth-order Butterworth filter is two sections with these Qs.
+const double kQ4a = 1 / (2 * std::cos(kPi / 8)), kQ4b = 1 / (2 * std::cos(3 * kPi / 8));
+
+struct Filters {
+    Biquad l0, l1, h0, h1;
+};
+
+const Filters& filters() {
+    static const Filters f{butterworth(false, kBandHz, kQ4a), butterworth(false, kBandHz, kQ4b),
+                           butterworth(true, kTrebleHz, kQ4a), butterworth(true, kTrebleHz, kQ4b)};
+    return f;
+}
+
+// A transposed direct form II section: z holds its two states.
+inline void section_update(const Biquad& f, double in, double out, const double* z, double* nz) {
+    nz[0] = f.b1 * in - f.a1 * out + z[1];
+    nz[1] = f.b2 * in - f.a2 * out;
+}
+
+struct Path {
+    double cost;
+    double hist[SEARCH_ORDER];  // the path's last errors, newest first
+    double lz[2][2];            // the band filter's sections
+    double hz[2][2];            // the treble filter's sections
+    uint8_t bit;
+};
+
+struct Candidate {
+    double cost, e, v, l1, l2, h1, h2;
+    uint8_t parent, bit;
+};
+
+// The weighted error's memory: what the path's last errors add to this sample.
+inline double history_sum(const Path& p, const double* w) {
+    double sum = 0;
+    for (int i = 0; i < SEARCH_ORDER; ++i) sum += w[i] * p.hist[i];
+    return sum;
+}
+
+inline void extend(const Path& p, double hsum, double s, uint8_t bit, const Filters& f,
+                   Candidate& c) {
+    c.bit = bit;
+    c.e = (bit ? 1.0 : -1.0) - s;
+    c.v = c.e + hsum;
+    c.l1 = f.l0.b0 * c.v + p.lz[0][0];
+    c.l2 = f.l1.b0 * c.l1 + p.lz[1][0];
+    c.h1 = f.h0.b0 * c.e + p.hz[0][0];
+    c.h2 = f.h1.b0 * c.h1 + p.hz[1][0];
+    c.cost = p.cost + c.l2 * c.l2 + kTrebleWeight * c.h2 * c.h2;
+}
+
+inline void commit(const Path& parent, const Candidate& c, const Filters& f, Path& child) {
+    child.cost = c.cost;
+    child.bit = c.bit;
+    child.hist[0] = c.e;
+    for (int i = 1; i < SEARCH_ORDER; ++i) child.hist[i] = parent.hist[i - 1];
+    section_update(f.l0, c.v, c.l1, parent.lz[0], child.lz[0]);
+    section_update(f.l1, c.l1, c.l2, parent.lz[1], child.lz[1]);
+    section_update(f.h0, c.e, c.h1, parent.hz[0], child.hz[0]);
+    section_update(f.h1, c.h1, c.h2, parent.hz[1], child.hz[1]);
+}
+
+// Centred moving RMS over `window` samples (odd), the signal taken as 0 beyond its ends.
+std::vector<double> moving_rms(const std::vector<double>& x, size_t window) {
+    const size_t n = x.size(), half = window / 2;
+    std::vector<double> sum(n + 1, 0.0);
+    for (size_t i = 0; i < n; ++i) sum[i + 1] = sum[i] + x[i] * x[i];
+    std::vector<double> out(n);
+    for (size_t i = 0; i < n; ++i) {
+        const size_t lo = i >= half ? i - half : 0, hi = std::min(n, i + half + 1);
+        out[i] = std::sqrt(std::max(0.0, sum[hi] - sum[lo]) / static_cast<double>(window));
+    }
+    return out;
+}
+
+// The weighting filter of one hop: the spectral envelope of the target around it (order-16
+// LPC), its formants widened so that the weighting is not too sharp.
+std::array<double, SEARCH_ORDER> hop_weights(const std::vector<double>& s, size_t hop,
+                                             const std::vector<double>& hann) {
+    std::array<double, SEARCH_ORDER> w{};
+    const auto centre = static_cast<std::ptrdiff_t>(hop * SEARCH_HOP + SEARCH_HOP / 2);
+    const std::ptrdiff_t start = centre - static_cast<std::ptrdiff_t>(kLpcWindow / 2);
+    double u[kLpcWindow];
+    bool any = false;
+    for (size_t j = 0; j < kLpcWindow; ++j) {
+        const std::ptrdiff_t k = start + static_cast<std::ptrdiff_t>(j);
+        u[j] = k >= 0 && k < static_cast<std::ptrdiff_t>(s.size())
+                   ? hann[j] * s[static_cast<size_t>(k)]
+                   : 0.0;
+        any = any || u[j] != 0;
+    }
+    if (!any) return w;  // silence: no weighting
+    double r[SEARCH_ORDER + 1];
+    for (int i = 0; i <= SEARCH_ORDER; ++i) {
+        double acc = 0;
+        for (size_t j = 0; j + static_cast<size_t>(i) < kLpcWindow; ++j) acc += u[j] * u[j + i];
+        const double lag = 2 * kPi * kLagWindowHz * i / kRate;
+        r[i] = acc * std::exp(-0.5 * lag * lag);
+    }
+    r[0] *= kWhiteNoise;
+    if (!(r[0] > 0)) return w;
+    // Levinson-Durbin, A(z) = 1 + a_1 z^-1 + ... + a_16 z^-16.
+    double a[SEARCH_ORDER + 1] = {1}, prev[SEARCH_ORDER + 1];
+    double err = r[0];
+    for (int i = 1; i <= SEARCH_ORDER; ++i) {
+        double acc = r[i];
+        for (int j = 1; j < i; ++j) acc += a[j] * r[i - j];
+        const double k = -acc / err;
+        if (!(std::fabs(k) < 1)) break;  // numerically no better: keep the lower order
+        std::copy(a, a + i, prev);
+        for (int j = 1; j < i; ++j) a[j] = prev[j] + k * prev[i - j];
+        a[i] = k;
+        err *= 1 - k * k;
+        if (!(err > 0)) break;
+    }
+    double g = 1;
+    for (int i = 1; i <= SEARCH_ORDER; ++i) {
+        g *= kBandwidthExpansion;
+        w[static_cast<size_t>(i - 1)] = a[i] * g;
+    }
+    return w;
+}
+
+inline bool candidate_less(const Candidate* c, uint8_t a, uint8_t b) {
+    return c[a].cost < c[b].cost || (c[a].cost == c[b].cost && a < b);
+}
+
+inline void put_bit(std::vector<uint8_t>& out, size_t i, uint8_t bit) {
+    if (bit) out[i >> 3] |= static_cast<uint8_t>(0x80 >> (i & 7));
+}
+
+}  // namespace
+
+SearchPlan search_plan(const std::vector<float>& xf, double gate_db, double noise_margin_db) {
+    SearchPlan plan;
+    const size_t n = xf.size();
+    // A sample that is not a number (a broken float WAV) is silence: one NaN would otherwise
+    // spread through every filter and leave the search nothing to compare.
+    std::vector<double> x(n);
+    double peak = 0;
+    for (size_t i = 0; i < n; ++i) {
+        x[i] = std::isfinite(xf[i]) ? xf[i] : 0.0;
+        peak = std::max(peak, std::fabs(x[i]));
+    }
+
+    // The gate: where the recording is quiet over 10 ms, the bit holds (no hang-over).
+    const std::vector<double> loud = moving_rms(x, kGateWindow);
+    double gate = peak * std::pow(10.0, gate_db / 20);
+    if (noise_margin_db > 0) {
+        // The noise floor, from the lead-in and the tail: what comes more than 0.1 s before the
+        // first clearly loud sound (-20 dB) and after the last. Only a recording that has such
+        // pauses tells its noise from its quiet speech; one cut tight keeps the fixed gate.
+        const double loud_level = peak * std::pow(10.0, kLoudDb / 20);
+        size_t first = 0, last = n;
+        while (first < n && loud[first] < loud_level) ++first;
+        while (last > first && loud[last - 1] < loud_level) --last;
+        std::vector<double> quiet;
+        const size_t edge = kGateWindow / 2;  // where the window overhangs the ends
+        for (size_t i = edge; i + kPauseGuard < first; ++i) quiet.push_back(loud[i]);
+        for (size_t i = last + kPauseGuard; i + edge < n; ++i) quiet.push_back(loud[i]);
+        if (quiet.size() >= kPauseGuard) {
+            auto mid = quiet.begin() + static_cast<std::ptrdiff_t>(quiet.size() / 2);
+            std::nth_element(quiet.begin(), mid, quiet.end());
+            gate = std::max(gate, std::min(peak * std::pow(10.0, kGateCeilingDb / 20),
+                                           *mid * std::pow(10.0, noise_margin_db / 20)));
+        }
+    }
+    plan.held.resize(n);
+    for (size_t i = 0; i < n; ++i) plan.held[i] = loud[i] <= gate;
+
+    // Conditioning: no rumble, the spectrum tilted up towards the formants.
+    std::vector<double> c(n);
+    {
+        const Biquad hp = butterworth(true, 200, std::sqrt(0.5));
+        double z[2] = {0, 0}, prev = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const double y = hp.b0 * x[i] + z[0];
+            double nz[2];
+            section_update(hp, x[i], y, z, nz);
+            z[0] = nz[0];
+            z[1] = nz[1];
+            c[i] = y - kPreEmphasis * prev;
+            prev = y;
+        }
+    }
+
+    // The level: quiet syllables brought up to the loud ones, the gain moving smoothly.
+    const std::vector<double> ec = moving_rms(c, kLevelWindow);
+    double max_ec = 0;
+    for (double v : ec) max_ec = std::max(max_ec, v);
+    plan.target.assign(n, 0.0);
+    if (max_ec > 0) {
+        double gs = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const double g = kTargetRms / std::max(ec[i], kGainFloor * max_ec);
+            gs = kGainSmoothing * g + (1 - kGainSmoothing) * gs;
+            if (!plan.held[i]) plan.target[i] = std::clamp(gs * c[i], -kTargetClip, kTargetClip);
+        }
+    }
+
+    std::vector<double> hann(kLpcWindow);
+    for (size_t j = 0; j < kLpcWindow; ++j)
+        hann[j] = 0.5 - 0.5 * std::cos(2 * kPi * static_cast<double>(j) / (kLpcWindow - 1));
+    const size_t hops = (n + SEARCH_HOP - 1) / SEARCH_HOP;
+    plan.weights.resize(hops);
+    for (size_t h = 0; h < hops; ++h) plan.weights[h] = hop_weights(plan.target, h, hann);
+    return plan;
+}
+
+std::vector<uint8_t> search_encode(const SearchPlan& plan, int paths, double* cost) {
+    const size_t n = plan.target.size();
+    std::vector<uint8_t> out((n + 7) / 8, 0);
+    if (cost) *cost = 0;
+    if (n == 0) return out;
+    const int max_paths = std::clamp(paths, 1, SEARCH_MAX_PATHS);
+    const Filters& f = filters();
+
+    // Everything the search needs is set up here, once: nothing is allocated per sample.
+    Path buf_a[SEARCH_MAX_PATHS], buf_b[SEARCH_MAX_PATHS];
+    Path *cur = buf_a, *next = buf_b;
+    Candidate cand[2 * SEARCH_MAX_PATHS];
+    uint8_t order[2 * SEARCH_MAX_PATHS], at_mark[SEARCH_MAX_PATHS];
+    // ring[t % depth][j]: survivor j's parent at t - 1 (low bits) and its bit at t (top bit).
+    std::vector<uint8_t> ring(kTraceDepth * SEARCH_MAX_PATHS);
+    auto ring_row = [&](size_t t) { return ring.data() + (t % kTraceDepth) * SEARCH_MAX_PATHS; };
+
+    cur[0] = Path{};  // bit 0, the filters at rest
+    int m = 1;
+    size_t decided = 0;  // bits before this are written
+
+    for (size_t t = 0; t < n; ++t) {
+        const double* w = plan.weights[t / SEARCH_HOP].data();
+        const double s = plan.target[t];
+        const bool held = plan.held[t] != 0;
+        int nc = 0;
+        for (int p = 0; p < m; ++p) {
+            const double hsum = history_sum(cur[p], w);
+            if (held) {
+                extend(cur[p], hsum, s, cur[p].bit, f, cand[nc]);
+                cand[nc++].parent = static_cast<uint8_t>(p);
+            } else {
+                for (uint8_t bit = 0; bit < 2; ++bit) {
+                    extend(cur[p], hsum, s, bit, f, cand[nc]);
+                    cand[nc++].parent = static_cast<uint8_t>(p);
+                }
+            }
+        }
+        int keep = nc;
+        for (int i = 0; i < nc; ++i) order[i] = static_cast<uint8_t>(i);
+        if (nc > max_paths) {
+            // The cheapest, ties to the earlier candidate, kept in candidate order.
+            std::nth_element(order, order + max_paths, order + nc,
+                             [&](uint8_t a, uint8_t b) { return candidate_less(cand, a, b); });
+            uint64_t chosen = 0;
+            for (int i = 0; i < max_paths; ++i) chosen |= uint64_t{1} << order[i];
+            for (int i = 0; chosen; ++i, chosen &= chosen - 1)
+                order[i] = static_cast<uint8_t>(std::countr_zero(chosen));
+            keep = max_paths;
+        }
+        uint8_t* row = ring_row(t);
+        for (int j = 0; j < keep; ++j) {
+            const Candidate& c = cand[order[j]];
+            commit(cur[c.parent], c, f, next[j]);
+            row[j] = static_cast<uint8_t>(c.parent | (c.bit << 7));
+        }
+        std::swap(cur, next);
+        m = keep;
+
+        if (t + 1 - decided == kTraceDepth) {
+            // Decide the older half: follow every path back to its ancestor at the mark, take
+            // the cheapest path's, and drop the paths that do not descend from it (in practice
+            // all of them do long before), so that the bits written are one path's bits.
+            const size_t mark = decided + kTraceDepth / 2 - 1;
+            for (int j = 0; j < m; ++j) at_mark[j] = static_cast<uint8_t>(j);
+            for (size_t u = t; u > mark; --u) {
+                const uint8_t* r = ring_row(u);
+                for (int j = 0; j < m; ++j) at_mark[j] = r[at_mark[j]] & 0x7F;
+            }
+            int best = 0;
+            for (int j = 1; j < m; ++j)
+                if (cur[j].cost < cur[best].cost) best = j;
+            const uint8_t root = at_mark[best];
+            int kept = 0;
+            for (int j = 0; j < m; ++j) {
+                if (at_mark[j] != root) continue;
+                if (kept != j) {
+                    cur[kept] = cur[j];
+                    row[kept] = row[j];
+                }
+                ++kept;
+            }
+            m = kept;
+            uint8_t k = root;
+            for (size_t u = mark + 1; u-- > decided;) {
+                const uint8_t e = ring_row(u)[k];
+                put_bit(out, u, e >> 7);
+                k = e & 0x7F;
+            }
+            decided = mark + 1;
+        }
+    }
+    int best = 0;
+    for (int j = 1; j < m; ++j)
+        if (cur[j].cost < cur[best].cost) best = j;
+    if (cost) *cost = cur[best].cost;
+    uint8_t k = static_cast<uint8_t>(best);
+    for (size_t u = n; u-- > decided;) {
+        const uint8_t e = ring_row(u)[k];
+        put_bit(out, u, e >> 7);
+        k = e & 0x7F;
+    }
+    return out;
+}
+
+double search_cost(const SearchPlan& plan, const std::vector<uint8_t>& bits, double* free_cost) {
+    const Filters& f = filters();
+    Path a{}, b{};
+    Path *p = &a, *q = &b;
+    Candidate c{};
+    double free_part = 0;
+    const size_t n = std::min(plan.target.size(), bits.size() * 8);
+    for (size_t t = 0; t < n; ++t) {
+        const double* w = plan.weights[t / SEARCH_HOP].data();
+        const auto bit = static_cast<uint8_t>((bits[t >> 3] >> (7 - (t & 7))) & 1);
+        extend(*p, history_sum(*p, w), plan.target[t], bit, f, c);
+        if (!plan.held[t]) free_part += c.cost - p->cost;
+        commit(*p, c, f, *q);
+        std::swap(p, q);
+    }
+    if (free_cost) *free_cost = free_part;
+    return p->cost;
+}
