@@ -1,18 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The search encoder: on a small spoken-like fixture its bits cost no more, under its own
 // measure, than the thresholds' bits; where the recording is quiet the bit holds; the gate that
-// follows the noise keeps a hissing pause still.
+// follows the noise keeps a hissing pause still; and the default voice is made with the presets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <fstream>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/speaker.hpp"
+#include "slbtool/slb_library.hpp"
 #include "voice/converter.hpp"
 #include "voice/search_encoder.hpp"
 
@@ -327,4 +330,38 @@ TEST(SearchEncoder, TheMicrophonesGateFollowsTheNoiseOfItsPauses) {
     convert(word, microphone, &tight_following);
     EXPECT_EQ(tight_following.held, tight_fixed.held);
     EXPECT_EQ(tight_following.target, tight_fixed.target);
+}
+
+TEST(SearchEncoder, TheDefaultVoiceIsMadeWithThePresets) {
+    // A few of the synthesiser's recordings, converted here with the presets, are the bits of
+    // the default voice's libraries: the spoken items by speech, the song by song.
+    const std::string work = std::string(LETRAVOX_BUILD_DIR) + "/voice-work";
+    std::ifstream in(work + "/items.tsv");
+    ASSERT_TRUE(in) << work;
+    std::string line;
+    int checked = 0, row = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> c;
+        std::stringstream ss(line);
+        std::string col;
+        while (std::getline(ss, col, '\t')) c.push_back(col);
+        ASSERT_EQ(c.size(), 4u) << line;
+        const bool song = c[1] == "abcsong";
+        if (!song && row++ % 20 != 0) continue;
+        SCOPED_TRACE(c[1]);
+        Audio audio;
+        ASSERT_EQ(read_audio(c[3], audio), "");
+        std::vector<uint8_t> expected, got;
+        ASSERT_EQ(
+            convert_audio(audio, convert_options_for(song ? ConvertUse::song : ConvertUse::speech),
+                          expected),
+            "");
+        SlbLibrary lib;
+        ASSERT_EQ(lib.open(std::string(LETRAVOX_BUILD_DIR) + "/data/" + c[0]), "");
+        ASSERT_EQ(lib.load(c[1], got), "");
+        EXPECT_EQ(got, expected);
+        ++checked;
+    }
+    EXPECT_GE(checked, 5);
 }

@@ -231,19 +231,26 @@ TEST(VoiceTool, LibrariesReadBackThroughTheProgramsReaderForEveryMethod) {
         manifest += std::string(s.key) + "\t" + s.key + ".wav\n";
     }
     dir.write("manifest.tsv", manifest);
-    for (const std::string& method : one_bit_method_names()) {
+    // Each method, and no --method at all: the tool takes a parent's recordings as a
+    // microphone's.
+    std::vector<std::string> methods = one_bit_method_names();
+    methods.push_back("");
+    for (const std::string& method : methods) {
         SCOPED_TRACE(method);
-        const std::string lib = dir.path() + "/" + method + ".slb";
-        ToolRun r =
-            slbtool({"build", lib, "--manifest", dir.path() + "/manifest.tsv", "--method", method});
+        const std::string lib = dir.path() + "/" + (method.empty() ? "default" : method) + ".slb";
+        std::vector<std::string> args = {"build", lib, "--manifest", dir.path() + "/manifest.tsv"};
+        if (!method.empty()) args.insert(args.end(), {"--method", method});
+        ToolRun r = slbtool(args);
         ASSERT_EQ(r.code, 0) << r.out;
         SlbLibrary reader;
         ASSERT_EQ(reader.open(lib), "");
         for (const Source& s : sources) {
             Audio audio;
             ASSERT_EQ(read_audio(dir.path() + "/" + s.key + ".wav", audio), "");
-            ConvertOptions opt;
-            ASSERT_TRUE(one_bit_method_from_name(method, opt.method));
+            ConvertOptions opt = convert_options_for(ConvertUse::microphone);
+            if (!method.empty()) {
+                ASSERT_TRUE(one_bit_method_from_name(method, opt.method));
+            }
             std::vector<uint8_t> expected, got;
             ASSERT_EQ(convert_audio(audio, opt, expected), "");
             ASSERT_EQ(reader.load(s.key, got), "");

@@ -38,7 +38,13 @@ const char kUsage[] =
     "                                (A.wav, HI.wav, thankyou.wav ...)\n"
     "  build OUT.slb --manifest FILE a library from the lines KEY<TAB>FILE of FILE (files\n"
     "                                relative to FILE's folder; # starts a comment line)\n"
-    "      --method M                schmitt (default), sign, sigma-delta or adaptive\n"
+    "      --method M                how a recording becomes one-bit sound:\n"
+    "                                search (the default): for speech, a microphone's or a\n"
+    "                                synthesiser's; keeps the pauses still, even in hiss\n"
+    "                                (leave half a second of quiet before and after)\n"
+    "                                schmitt: for a song (keeps its notes in tune), with\n"
+    "                                --hysteresis 1 if clean, 4 or 8 if it hisses\n"
+    "                                sign, sigma-delta, adaptive: other thresholds\n"
     "      --hysteresis PERCENT      of the peak, for schmitt and adaptive (default 2)\n"
     "      --no-trim                 keep quiet lead-in and tail\n"
     "  list LIB                      every entry: key, method, stored and decoded bytes, length\n"
@@ -136,7 +142,8 @@ std::string sources_from_manifest(const std::string& path,
 
 int cmd_build(const std::vector<std::string>& args) {
     std::string out, dir, manifest;
-    ConvertOptions opt;
+    // A parent's recordings, from a microphone, unless told otherwise.
+    ConvertOptions opt = convert_options_for(ConvertUse::microphone);
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& v) {
@@ -149,7 +156,7 @@ int cmd_build(const std::vector<std::string>& args) {
             if (!value(manifest)) return usage_error("--manifest needs a file");
         } else if (a == "--method") {
             if (!value(v) || !one_bit_method_from_name(v, opt.method))
-                return usage_error("--method takes schmitt, sign, sigma-delta or adaptive");
+                return usage_error("--method takes search, schmitt, sign, sigma-delta or adaptive");
         } else if (a == "--hysteresis") {
             char* end = nullptr;
             double pct = value(v) ? std::strtod(v.c_str(), &end) : -1;

@@ -37,10 +37,6 @@ namespace {
 // survived the one-bit conversion best, at a pace a small child can follow.
 constexpr const char* kVoice = "en-us";
 constexpr const char* kSpeed = "160";
-// The synthesiser's recordings have digital silence between words, so the hysteresis can be
-// lower than the tool's default (which is set for microphone hiss): 1 % of the peak was
-// recognised best in the voice benchmark.
-constexpr double kHysteresis = 0.01;
 // The sung voice: a light voice that the synthesiser speaks in a monotone inside a prosody
 // range of 0; its pitch setting moves that monotone over about 113 to 306 Hz.
 constexpr const char* kSongVoice = "en-us+f3";
@@ -286,12 +282,13 @@ int main(int argc, char** argv) {
     std::map<std::string, std::vector<SlbEntry>> entries;
     std::ofstream items(work + "/items.tsv");
     items << "# library\tkey\ttext\twav\n";
-    auto add = [&](const std::string& lib, const std::string& key, const std::string& wav) {
+    // The spoken items by the search, which the voice benchmark recognises best; the song by
+    // the threshold, which keeps its notes in tune.
+    auto add = [&](const std::string& lib, const std::string& key, const std::string& wav,
+                   ConvertUse use) {
         if (!entries.count(lib)) libraries.push_back(lib);
         SlbEntry e{key, {}};
-        ConvertOptions opt;
-        opt.hysteresis = kHysteresis;
-        std::string err = convert_audio(load(wav), opt, e.bits);
+        std::string err = convert_audio(load(wav), convert_options_for(use), e.bits);
         if (!err.empty()) fail(key + ": " + err);
         entries[lib].push_back(std::move(e));
     };
@@ -301,11 +298,11 @@ int main(int argc, char** argv) {
         if (row.size() != 3) fail(phrases + ": a line is not library, key, text");
         const std::string wav = work + "/item_" + std::to_string(n++) + ".wav";
         run({espeak, "-v", kVoice, "-s", speed, "-w", wav, row[2]});
-        add(row[0], row[1], wav);
+        add(row[0], row[1], wav, ConvertUse::speech);
         items << row[0] << '\t' << row[1] << '\t' << row[2] << '\t' << wav << '\n';
     }
     const std::string song_wav = make_song(song, work, espeak, sox);
-    add("abcsong.slb", "abcsong", song_wav);
+    add("abcsong.slb", "abcsong", song_wav, ConvertUse::song);
     items << "abcsong.slb\tabcsong\t(the alphabet song)\t" << song_wav << '\n';
 
     for (const std::string& lib : libraries) {
