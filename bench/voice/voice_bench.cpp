@@ -1,14 +1,23 @@
 // Voice benchmark: how well the default voice survives the one-bit conversion.
 //
-//   voice_bench ITEMS.tsv [--methods METHOD[:HYSTERESIS%[:HIGHPASS_HZ[:PREEMPHASIS]]],...]
-//               [--keep DIR]
+//   voice_bench ITEMS.tsv [--methods METHOD,...] [--noise KIND:DB,...] [--keep DIR]
 //
 // Every spoken item of the default voice (the list that the voice generator leaves in its work
 // folder) is converted by each one-bit method, rendered back through the program's playback
 // filter, and given to a speech recogniser (pocketsphinx, Debian's pocketsphinx and
 // pocketsphinx-en-us) with a closed grammar of all the items' texts. The synthesiser's own
 // recordings go through the same recogniser as the reference. Prints, per method, the share
-// of items recognised as their own text, and the bytes the libraries would take.
+// of items recognised as their own text, the bytes the libraries would take, the share of the
+// played sound's power between 8 and 9 kHz (a whistle a child hears), how often the bit flips
+// where the source is silent (below -50 dB of its peak), and the time the conversion took.
+//
+// A METHOD is a preset (speech, song, microphone) or a method with its settings:
+//   schmitt[:HYSTERESIS%[:HIGHPASS_HZ[:PREEMPHASIS]]], adaptive[:...], sign, sigma-delta,
+//   search[:GATE_DB[:PATHS[:NOISE_MARGIN_DB]]]
+// --noise stands in for a microphone: each item gets 0.3 s of pause on both sides (--pad S),
+// and then noise at DB against its peak: hiss (white), room (pink, with mains hum at 6 dB less).
+// --rate HZ first takes each recording down to that rate (a phone's recorder at 8000 Hz).
+// --song SONG.tsv (the song's note table) also counts the notes each method keeps in tune.
 //
 // The recogniser needs some help to be fair and repeatable: it fails on digital silence, so
 // each item is padded with 0.25 s on both sides and low white noise (-46 dB) is added; and
@@ -22,8 +31,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -159,9 +170,271 @@ std::string write_wavs(const std::string& dir, const std::vector<std::vector<flo
     return "";
 }
 
+struct Method {
+    std::string name;
+    ConvertOptions opt;
+};
+
+std::vector<std::string> split(const std::string& s, char sep) {
+    std::vector<std::string> parts;
+    std::stringstream ss(s);
+    std::string p;
+    while (std::getline(ss, p, sep)) parts.push_back(p);
+    return parts;
+}
+
+Method parse_method(const std::string& arg) {
+    Method m{arg, {}};
+    if (arg == "speech") return {arg, convert_options_for(ConvertUse::speech)};
+    if (arg == "song") return {arg, convert_options_for(ConvertUse::song)};
+    if (arg == "microphone") return {arg, convert_options_for(ConvertUse::microphone)};
+    std::vector<std::string> parts = split(arg, ':');
+    if (parts.empty() || !one_bit_method_from_name(parts[0], m.opt.method))
+        fail("unknown method " + arg);
+    if (m.opt.method == OneBitMethod::search) {
+        if (parts.size() > 1) m.opt.search_gate_db = std::atof(parts[1].c_str());
+        if (parts.size() > 2) m.opt.search_paths = std::atoi(parts[2].c_str());
+        if (parts.size() > 3) m.opt.search_noise_margin_db = std::atof(parts[3].c_str());
+    } else {
+        if (parts.size() > 1) m.opt.hysteresis = std::atof(parts[1].c_str()) / 100;
+        if (parts.size() > 2) m.opt.high_pass_hz = std::atof(parts[2].c_str());
+        if (parts.size() > 3) m.opt.pre_emphasis = std::atof(parts[3].c_str());
+    }
+    return m;
+}
+
+struct Noise {
+    std::string kind;
+    double db;
+};
+
+// A microphone's recording of the item: pauses on both sides, and the noise.
+Audio with_noise(const Audio& clean, const std::vector<Noise>& noises, double pad_s,
+                 unsigned seed) {
+    Audio a;
+    a.rate = clean.rate;
+    const auto pad = static_cast<size_t>(pad_s * clean.rate);
+    a.samples.assign(clean.samples.size() + 2 * pad, 0.0f);
+    float peak = 0;
+    for (size_t i = 0; i < clean.samples.size(); ++i) {
+        a.samples[pad + i] = clean.samples[i];
+        peak = std::max(peak, std::fabs(clean.samples[i]));
+    }
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> white(0.0, 1.0);
+    for (const Noise& nz : noises) {
+        const double level = peak * std::pow(10.0, nz.db / 20);
+        std::vector<double> n(a.samples.size());
+        if (nz.kind == "hiss") {
+            for (double& v : n) v = white(rng);
+        } else {
+            // Pink noise (a sum of first-order filters of white noise), then the hum.
+            double b0 = 0, b1 = 0, b2 = 0;
+            for (double& v : n) {
+                const double w = white(rng);
+                b0 = 0.99765 * b0 + w * 0.0990460;
+                b1 = 0.96300 * b1 + w * 0.2965164;
+                b2 = 0.57000 * b2 + w * 1.0526913;
+                v = b0 + b1 + b2 + w * 0.1848;
+            }
+        }
+        double sum = 0;
+        for (double v : n) sum += v * v;
+        const double rms = std::sqrt(sum / static_cast<double>(n.size()));
+        for (size_t i = 0; i < n.size(); ++i) {
+            double v = n[i] / rms * level;
+            if (nz.kind == "room") {
+                const double t = static_cast<double>(i) / a.rate;
+                v += level * 0.5 *
+                     (std::sin(2 * 3.14159265358979 * 50 * t) +
+                      0.5 * std::sin(2 * 3.14159265358979 * 150 * t)) /
+                     std::sqrt(0.625);
+            }
+            a.samples[i] += static_cast<float>(v);
+        }
+    }
+    return a;
+}
+
+// Where the source is silent: everything within 5 ms below -50 dB of its peak.
+std::vector<uint8_t> silent_mask(const std::vector<float>& x) {
+    float peak = 0;
+    for (float v : x) peak = std::max(peak, std::fabs(v));
+    const float limit = peak * static_cast<float>(std::pow(10.0, -50.0 / 20));
+    const auto reach = static_cast<size_t>(0.005 * SPEAKER_SAMPLE_RATE);
+    std::vector<uint8_t> loud(x.size(), 0), silent(x.size(), 1);
+    for (size_t i = 0; i < x.size(); ++i) loud[i] = std::fabs(x[i]) >= limit;
+    // A running count of loud samples in the window.
+    std::vector<size_t> count(x.size() + 1, 0);
+    for (size_t i = 0; i < x.size(); ++i) count[i + 1] = count[i] + loud[i];
+    for (size_t i = 0; i < x.size(); ++i) {
+        const size_t lo = i >= reach ? i - reach : 0, hi = std::min(x.size(), i + reach + 1);
+        silent[i] = count[hi] == count[lo];
+    }
+    return silent;
+}
+
+// Bit flips where the source is silent; the cone starts at rest (0).
+size_t silent_flips(const std::vector<uint8_t>& bits, const std::vector<uint8_t>& silent,
+                    size_t first) {
+    size_t flips = 0;
+    int prev = 0;
+    for (size_t t = 0; t < bits.size() * 8; ++t) {
+        const int b = (bits[t >> 3] >> (7 - (t & 7))) & 1;
+        if (b != prev && first + t < silent.size() && silent[first + t]) ++flips;
+        prev = b;
+    }
+    return flips;
+}
+
+void fft(std::vector<std::complex<double>>& a) {
+    const size_t n = a.size();
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        const double ang = -2 * 3.14159265358979323846 / static_cast<double>(len);
+        const std::complex<double> wl(std::cos(ang), std::sin(ang));
+        for (size_t i = 0; i < n; i += len) {
+            std::complex<double> w(1);
+            for (size_t k = 0; k < len / 2; ++k) {
+                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+                w *= wl;
+            }
+        }
+    }
+}
+
+constexpr int kSpectrumRate = 44100;
+constexpr size_t kFrame = 4096;
+
+// Adds the power spectrum of the played sound (Hann-windowed frames, half overlapping) to
+// `power`, one value a bin.
+void add_spectrum(const std::vector<float>& wave, std::vector<double>& power) {
+    power.resize(kFrame / 2 + 1, 0.0);
+    std::vector<std::complex<double>> a(kFrame);
+    for (size_t start = 0; start < wave.size(); start += kFrame / 2) {
+        for (size_t j = 0; j < kFrame; ++j) {
+            const double hann =
+                0.5 - 0.5 * std::cos(2 * 3.14159265358979323846 * static_cast<double>(j) / kFrame);
+            a[j] = start + j < wave.size() ? hann * wave[start + j] : 0.0;
+        }
+        fft(a);
+        for (size_t k = 0; k <= kFrame / 2; ++k) power[k] += std::norm(a[k]);
+    }
+}
+
+double band_share(const std::vector<double>& power, double lo_hz, double hi_hz) {
+    double band = 0, all = 0;
+    for (size_t k = 1; k < power.size(); ++k) {
+        const double hz = static_cast<double>(k) * kSpectrumRate / kFrame;
+        all += power[k];
+        if (hz >= lo_hz && hz < hi_hz) band += power[k];
+    }
+    return all > 0 ? band / all : 0;
+}
+
+double thread_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+struct Note {
+    double start, length, hz;  // seconds, seconds, Hz
+};
+
+double note_hz(const std::string& note) {
+    static const std::map<std::string, int> kSemitone = {
+        {"C", 0},  {"C#", 1}, {"Db", 1},  {"D", 2},   {"D#", 3}, {"Eb", 3},
+        {"E", 4},  {"F", 5},  {"F#", 6},  {"Gb", 6},  {"G", 7},  {"G#", 8},
+        {"Ab", 8}, {"A", 9},  {"A#", 10}, {"Bb", 10}, {"B", 11}};
+    const size_t i = note.find_first_of("0123456789");
+    auto it = i == std::string::npos ? kSemitone.end() : kSemitone.find(note.substr(0, i));
+    if (it == kSemitone.end()) fail("bad note " + note);
+    const int midi = 12 * (std::atoi(note.c_str() + i) + 1) + it->second;
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
+
+// The song's notes as the voice generator sings them: each fills its beats but for a breath.
+std::vector<Note> read_song(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) fail("cannot read " + path);
+    std::vector<Note> notes;
+    double bpm = 0, t = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> c = split(line, '\t');
+        if (c.size() == 2 && c[0] == "tempo") {
+            bpm = std::atof(c[1].c_str());
+        } else if (c.size() == 3 && bpm > 0) {
+            const double beats = std::atof(c[2].c_str()), beat = 60.0 / bpm;
+            notes.push_back({t, beats * beat - 0.03, note_hz(c[1])});
+            t += beats * beat;
+        }
+    }
+    if (notes.empty()) fail(path + ": no notes");
+    return notes;
+}
+
+// The pitch of the middle half of a note: the shortest lag between 80 and 500 Hz whose
+// normalised autocorrelation comes close to the best (multiples of the period score nearly as
+// well), refined between samples.
+double pitch_of(const std::vector<float>& x, size_t from, size_t to) {
+    const size_t min_lag = kRate / 500, max_lag = kRate / 80;
+    if (to > x.size() || to < from + 2 * max_lag) return 0;
+    const size_t n = to - from - max_lag - 1;
+    std::vector<double> r(max_lag + 2, 0);
+    for (size_t lag = min_lag - 1; lag <= max_lag + 1; ++lag) {
+        double c = 0, e0 = 0, e1 = 0;
+        for (size_t i = from; i < from + n; ++i) {
+            c += double(x[i]) * x[i + lag];
+            e0 += double(x[i]) * x[i];
+            e1 += double(x[i + lag]) * x[i + lag];
+        }
+        r[lag] = e0 > 0 && e1 > 0 ? c / std::sqrt(e0 * e1) : 0;
+    }
+    double top = 0;
+    for (size_t lag = min_lag; lag <= max_lag; ++lag) top = std::max(top, r[lag]);
+    for (size_t lag = min_lag; lag <= max_lag; ++lag) {
+        if (r[lag] >= 0.9 * top && r[lag] >= r[lag - 1] && r[lag] >= r[lag + 1]) {
+            const double d = r[lag - 1] - 2 * r[lag] + r[lag + 1];
+            const double at =
+                static_cast<double>(lag) + (d != 0 ? 0.5 * (r[lag - 1] - r[lag + 1]) / d : 0);
+            return kRate / at;
+        }
+    }
+    return 0;
+}
+
+// How many notes of a rendering at kRate, starting `offset` seconds into the song, are within
+// 50 cents (a quarter tone) of their note.
+size_t notes_in_tune(const std::vector<float>& wave, double offset,
+                     const std::vector<Note>& notes) {
+    size_t good = 0;
+    for (const Note& n : notes) {
+        const double a = n.start + 0.25 * n.length - offset, b = n.start + 0.75 * n.length - offset;
+        if (a < 0) continue;
+        const double f =
+            pitch_of(wave, static_cast<size_t>(a * kRate), static_cast<size_t>(b * kRate));
+        if (f > 0 && std::fabs(1200 * std::log2(f / n.hz)) < 50) ++good;
+    }
+    return good;
+}
+
 struct Row {
     std::string name;
-    size_t right = 0, n = 0, bytes = 0, decoded = 0;
+    std::string dir;
+    bool converted = false;
+    size_t right = 0, bytes = 0, decoded = 0, flips = 0, worst_flips = 0;
+    std::string worst_key;
+    double share = 0, seconds = 0;
     std::vector<std::string> heard;
 };
 
@@ -169,41 +442,60 @@ struct Row {
 
 int main(int argc, char** argv) {
     std::string items_path, keep;
-    // The default voice's setting first, then the tool's default and the other methods.
-    std::vector<std::string> methods = {"schmitt:1", "schmitt", "sign", "adaptive", "sigma-delta"};
+    // The new default and the old one first, then the tool's old default and the others.
+    std::vector<std::string> methods = {"schmitt:1", "search",   "schmitt",
+                                        "sign",      "adaptive", "sigma-delta"};
+    std::vector<Noise> noises;
+    double pad = 0.3, source_rate = 0;
+    std::string song_notes;
+    const char* usage =
+        "usage: voice_bench ITEMS.tsv [--methods schmitt:1,search,...] [--noise hiss:-40,...] "
+        "[--pad S] [--rate HZ] [--song SONG.tsv] [--keep DIR]";
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--methods" && i + 1 < argc) {
-            methods.clear();
-            std::stringstream ss(argv[++i]);
-            std::string m;
-            while (std::getline(ss, m, ',')) methods.push_back(m);
+            methods = split(argv[++i], ',');
+        } else if (a == "--noise" && i + 1 < argc) {
+            for (const std::string& n : split(argv[++i], ',')) {
+                std::vector<std::string> kd = split(n, ':');
+                if (kd.size() != 2 || (kd[0] != "hiss" && kd[0] != "room"))
+                    fail("--noise takes hiss:DB or room:DB");
+                noises.push_back({kd[0], std::atof(kd[1].c_str())});
+            }
+        } else if (a == "--song" && i + 1 < argc) {
+            song_notes = argv[++i];
+        } else if (a == "--rate" && i + 1 < argc) {
+            source_rate = std::atof(argv[++i]);
+        } else if (a == "--pad" && i + 1 < argc) {
+            pad = std::atof(argv[++i]);
         } else if (a == "--keep" && i + 1 < argc) {
             keep = argv[++i];
         } else if (items_path.empty()) {
             items_path = a;
         } else {
-            fail("usage: voice_bench ITEMS.tsv [--methods schmitt:1,sign,...] [--keep DIR]");
+            fail(usage);
         }
     }
-    if (items_path.empty()) fail("usage: voice_bench ITEMS.tsv [--methods ...] [--keep DIR]");
+    if (items_path.empty()) fail(usage);
+    std::vector<Method> chosen;
+    for (const std::string& m : methods) chosen.push_back(parse_method(m));
 
     std::vector<Item> items;
+    Item song;
     {
         std::ifstream in(items_path);
         if (!in) fail("cannot read " + items_path);
         std::string line;
         while (std::getline(in, line)) {
             if (line.empty() || line[0] == '#') continue;
-            std::vector<std::string> c;
-            std::stringstream ss(line);
-            std::string col;
-            while (std::getline(ss, col, '\t')) c.push_back(col);
+            std::vector<std::string> c = split(line, '\t');
             if (c.size() != 4) continue;
             Item it{c[0], c[1], c[2], c[3], words_of(c[2])};
-            // The song is not speech for a recogniser of words.
-            if (it.key == "abcsong") continue;
-            items.push_back(it);
+            // The song is not speech for a recogniser of words; it is only timed.
+            if (it.key == "abcsong")
+                song = it;
+            else
+                items.push_back(it);
         }
     }
     if (items.empty()) fail("no items in " + items_path);
@@ -225,84 +517,175 @@ int main(int argc, char** argv) {
         g << ";\n";
     }
 
-    // The synthesiser's own recordings, then each method's conversion played back.
+    // The sources (with the microphone's noise, if asked), and where each is silent.
     std::vector<Audio> sources(items.size());
+    std::vector<std::vector<uint8_t>> silent(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
-        std::string err = read_audio(items[i].wav, sources[i]);
+        Audio clean;
+        std::string err = read_audio(items[i].wav, clean);
         if (!err.empty()) fail(err);
+        if (source_rate > 0) {
+            // Recorded at a lower rate, as a phone's voice recorder may.
+            Audio low;
+            low.rate = source_rate;
+            err = resample_to(clean, source_rate, low.samples);
+            if (!err.empty()) fail(err);
+            clean = low;
+        }
+        if (!noises.empty()) {
+            Audio padded = with_noise(clean, {}, pad, 0);
+            sources[i] = with_noise(clean, noises, pad, static_cast<unsigned>(1000 + i));
+            clean = padded;
+        } else {
+            sources[i] = clean;
+        }
+        std::vector<float> x;
+        err = resample_to(clean, SPEAKER_SAMPLE_RATE, x);
+        if (!err.empty()) fail(err);
+        silent[i] = silent_mask(x);
     }
+
     std::vector<Row> rows;
-    rows.push_back({"synthesiser", 0, 0, 0, 0, {}});
+    rows.emplace_back();
+    rows[0].name = "synthesiser";
+    rows[0].dir = work + "/synthesiser";
     {
         std::vector<std::vector<float>> waves;
         for (size_t i = 0; i < items.size(); ++i) {
             std::vector<float> x;
-            Audio a = sources[i];
-            std::string err = resample_to(a, kRate, x);
+            std::string err = resample_to(sources[i], kRate, x);
             if (!err.empty()) fail(err);
             waves.push_back(prepare(x, static_cast<unsigned>(i)));
         }
-        std::string err = write_wavs(work + "/synthesiser", waves);
+        std::string err = write_wavs(rows[0].dir, waves);
         if (!err.empty()) fail(err);
     }
-    for (const std::string& method_arg : methods) {
-        // "name", or "name:hysteresis percent[:high-pass Hz[:pre-emphasis]]".
-        ConvertOptions opt;
-        std::vector<std::string> parts;
-        {
-            std::stringstream ss(method_arg);
-            std::string p;
-            while (std::getline(ss, p, ':')) parts.push_back(p);
-        }
-        if (parts.empty() || !one_bit_method_from_name(parts[0], opt.method))
-            fail("unknown method " + method_arg);
-        if (parts.size() > 1) opt.hysteresis = std::atof(parts[1].c_str()) / 100;
-        if (parts.size() > 2) opt.high_pass_hz = std::atof(parts[2].c_str());
-        if (parts.size() > 3) opt.pre_emphasis = std::atof(parts[3].c_str());
-        Row row{method_arg, 0, 0, 0, 0, {}};
+    for (const Method& method : chosen) {
+        Row row;
+        row.name = method.name;
+        row.dir = work + "/" + method.name;
+        std::replace(row.dir.begin() + static_cast<std::ptrdiff_t>(work.size()) + 1, row.dir.end(),
+                     ':', '_');
+        row.converted = true;
         std::vector<std::vector<float>> waves;
+        std::vector<double> power;
         for (size_t i = 0; i < items.size(); ++i) {
             std::vector<uint8_t> bits;
-            std::string err = convert_audio(sources[i], opt, bits);
+            ConvertSource src;
+            const double t0 = thread_seconds();
+            std::string err = convert_audio(sources[i], method.opt, bits, &src);
+            row.seconds += thread_seconds() - t0;
             if (!err.empty()) fail(err);
             row.bytes += pack_smallest(bits).bytes.size();
             row.decoded += bits.size();
+            const size_t flips = silent_flips(bits, silent[i], src.first);
+            row.flips += flips;
+            if (flips > row.worst_flips) {
+                row.worst_flips = flips;
+                row.worst_key = items[i].key;
+            }
+            add_spectrum(speaker_render_bits(bits.data(), bits.size(), kSpectrumRate, 100), power);
             waves.push_back(prepare(speaker_render_bits(bits.data(), bits.size(), kRate, 100),
                                     static_cast<unsigned>(i)));
         }
-        std::string dir = work + "/" + method_arg;
-        std::replace(dir.begin() + static_cast<std::ptrdiff_t>(work.size()) + 1, dir.end(), ':',
-                     '_');
-        std::string err = write_wavs(dir, waves);
+        row.share = band_share(power, 8000, 9000);
+        std::string err = write_wavs(row.dir, waves);
         if (!err.empty()) fail(err);
         rows.push_back(row);
+    }
+
+    // The whole default voice as the voice generator converts it: the spoken items with the
+    // speech preset, the song with the song preset, in this one thread; the best of three.
+    double voice_seconds = 0;
+    if (noises.empty()) {
+        std::vector<std::pair<const Audio*, ConvertOptions>> jobs;
+        for (const Audio& a : sources)
+            jobs.push_back({&a, convert_options_for(ConvertUse::speech)});
+        Audio song_audio;
+        if (!song.wav.empty()) {
+            std::string err = read_audio(song.wav, song_audio);
+            if (!err.empty()) fail(err);
+            jobs.push_back({&song_audio, convert_options_for(ConvertUse::song)});
+        }
+        for (int round = 0; round < 3; ++round) {
+            const double t0 = thread_seconds();
+            for (const auto& [audio, opt] : jobs) {
+                std::vector<uint8_t> bits;
+                std::string err = convert_audio(*audio, opt, bits);
+                if (!err.empty()) fail(err);
+            }
+            const double took = thread_seconds() - t0;
+            voice_seconds = round == 0 ? took : std::min(voice_seconds, took);
+        }
+    }
+
+    // The song, if its notes are given: how many each method keeps in tune.
+    std::string song_line;
+    if (!song_notes.empty() && !song.wav.empty()) {
+        const std::vector<Note> notes = read_song(song_notes);
+        Audio audio;
+        std::string err = read_audio(song.wav, audio);
+        if (!err.empty()) fail(err);
+        std::vector<float> x;
+        err = resample_to(audio, kRate, x);
+        if (!err.empty()) fail(err);
+        song_line = "synthesiser " + std::to_string(notes_in_tune(x, 0, notes));
+        for (const Method& method : chosen) {
+            std::vector<uint8_t> bits;
+            ConvertSource src;
+            err = convert_audio(audio, method.opt, bits, &src);
+            if (!err.empty()) fail(err);
+            const std::vector<float> wave =
+                speaker_render_bits(bits.data(), bits.size(), kRate, 100);
+            song_line += ", " + method.name + " " +
+                         std::to_string(notes_in_tune(
+                             wave, static_cast<double>(src.first) / SPEAKER_SAMPLE_RATE, notes));
+        }
+        song_line += " of " + std::to_string(notes.size());
     }
 
     // The recogniser runs for all of them at once.
     std::vector<std::thread> threads;
     for (Row& row : rows) {
-        threads.emplace_back([&row, &work, &items, &grammar] {
-            std::string dir = work + "/" + row.name;
-            std::replace(dir.begin() + static_cast<std::ptrdiff_t>(work.size()) + 1, dir.end(), ':',
-                         '_');
-            row.heard = recognise(dir, items.size(), grammar);
-        });
+        threads.emplace_back(
+            [&row, &items, &grammar] { row.heard = recognise(row.dir, items.size(), grammar); });
     }
     for (std::thread& t : threads) t.join();
 
-    std::printf("%zu items (the song left out), closed grammar of their texts\n\n", items.size());
-    std::printf("%-16s %10s %9s %14s %9s\n", "", "recognised", "", "library bytes", "packed");
+    std::printf("%zu items (the song left out), closed grammar of their texts", items.size());
+    for (const Noise& n : noises) std::printf(", %s at %g dB", n.kind.c_str(), n.db);
+    std::printf("\n\n%-22s %10s %7s %9s %7s %9s %14s %8s\n", "", "recognised", "", "bytes",
+                "packed", "8-9 kHz", "silent flips", "CPU s");
     for (Row& row : rows) {
-        row.n = items.size();
         for (size_t i = 0; i < items.size(); ++i) row.right += row.heard[i] == items[i].words;
-        if (row.decoded)
-            std::printf("%-16s %6zu/%-3zu %8.1f%% %14zu %8.1f%%\n", row.name.c_str(), row.right,
-                        row.n, 100.0 * row.right / row.n, row.bytes,
-                        100.0 * row.bytes / row.decoded);
-        else
-            std::printf("%-16s %6zu/%-3zu %8.1f%%\n", row.name.c_str(), row.right, row.n,
-                        100.0 * row.right / row.n);
+        const double pct = 100.0 * static_cast<double>(row.right) / items.size();
+        if (!row.converted) {
+            std::printf("%-22s %6zu/%-3zu %6.1f%%\n", row.name.c_str(), row.right, items.size(),
+                        pct);
+            continue;
+        }
+        std::printf("%-22s %6zu/%-3zu %6.1f%% %9zu %6.1f%% %8.2f%% %6.2f/item %7.2f\n",
+                    row.name.c_str(), row.right, items.size(), pct, row.bytes,
+                    100.0 * row.bytes / row.decoded, 100.0 * row.share,
+                    static_cast<double>(row.flips) / items.size(), row.seconds);
     }
+    std::printf(
+        "\nbytes: the items packed as the libraries store them; 8-9 kHz: share of the played "
+        "power\n(through the program's filter, at %d Hz); silent flips: bit flips where the "
+        "source is\nbelow -50 dB of its peak, per item; CPU s: the conversion's time on this "
+        "thread.\n",
+        kSpectrumRate);
+    for (const Row& row : rows)
+        if (row.converted && row.worst_flips)
+            std::printf("  %s: most silent flips in %s (%zu)\n", row.name.c_str(),
+                        row.worst_key.c_str(), row.worst_flips);
+    if (noises.empty())
+        std::printf(
+            "\nconverting the whole default voice (speech and song presets), one thread: "
+            "%.2f s CPU\n",
+            voice_seconds);
+    if (!song_line.empty())
+        std::printf("\nthe song's notes within 50 cents of their note: %s\n", song_line.c_str());
     std::printf("\nmisheard (method: key heard as):\n");
     for (const Row& row : rows) {
         std::string line;
