@@ -276,12 +276,23 @@ std::string slb_write_library(const std::string& path, const std::vector<SlbEntr
         }
         done += static_cast<size_t>(n);
     }
-    // mkstemp makes the file private; a library is an ordinary readable file.
+    // mkstemp makes the file private; a library is an ordinary readable file. The bytes reach
+    // the disk before the new name does, so that a crash leaves the old file or the new one.
     ::fchmod(fd, 0644);
-    if (::close(fd) != 0 || ::rename(tmpl.c_str(), path.c_str()) != 0) {
-        std::string msg = std::string("cannot write ") + path + ": " + std::strerror(errno);
+    int err = ::fsync(fd) == 0 ? 0 : errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && ::rename(tmpl.c_str(), path.c_str()) != 0) err = errno;
+    if (err != 0) {
         ::unlink(tmpl.c_str());
-        return msg;
+        return std::string("cannot write ") + path + ": " + std::strerror(err);
+    }
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "."
+                            : slash == 0               ? "/"
+                                                       : path.substr(0, slash);
+    if (int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY); dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
     }
     if (info) {
         info->clear();
