@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "platform/datafiles.hpp"
 #include "platform/dosrt.hpp"
 #include "platform/speaker.hpp"
 #include "platform/trace.hpp"
@@ -57,7 +59,10 @@ void speech_open(const char* path) {
     speech_params->name_ptr = path_buffer;
     slb_open();
     int16_t result = speech_params->result;
-    trace_event("speech_open", {{"path", path ? path : ""}, {"result", static_cast<int>(result)}});
+    // Which file the data search found, so that a trace shows whose voice is heard.
+    const std::string file = trace_on() ? data_find(path_buffer) : std::string();
+    trace_event("speech_open",
+                {{"path", path ? path : ""}, {"result", static_cast<int>(result)}, {"file", file}});
     if (result != 0) speech_error(result);
 }
 

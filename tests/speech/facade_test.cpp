@@ -53,7 +53,10 @@ TEST_F(FacadeTest, FailedLoadIsReportedAndTheLastRecordingSaidAgain) {
     speech_close();
     speech_close();
     std::vector<json> expected = {
-        {{"ev", "speech_open"}, {"path", "banger.slb"}, {"result", 0}},
+        {{"ev", "speech_open"},
+         {"path", "banger.slb"},
+         {"result", 0},
+         {"file", dir.path() + "/banger.slb"}},
         say("hi", 0, 100),
         error_line(-3),
         say("nothere", -3, 100),
@@ -79,13 +82,13 @@ TEST_F(FacadeTest, MissingLibraryIsReportedAtOpenAndEverySay) {
     speech_say("HI");
     speech_open(std::string(1000, 'x').c_str());
     std::vector<json> expected = {
-        {{"ev", "speech_open"}, {"path", "banger.slb"}, {"result", -1}},
+        {{"ev", "speech_open"}, {"path", "banger.slb"}, {"result", -1}, {"file", ""}},
         error_line(-1),
         error_line(-1),
         say("HI", -1, 0),
         error_line(-1),
         say("HI", -1, 0),
-        {{"ev", "speech_open"}, {"path", std::string(1000, 'x')}, {"result", -1}},
+        {{"ev", "speech_open"}, {"path", std::string(1000, 'x')}, {"result", -1}, {"file", ""}},
         error_line(-1),
     };
     EXPECT_EQ(speech_trace(), expected);
