@@ -49,14 +49,33 @@ std::string find_in(const std::string& dir, const std::string& name) {
 
 }  // namespace
 
+std::string data_find_in(const std::string& dir, const std::string& name) {
+    return find_in(dir, name);
+}
+
+std::string data_user_dir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return std::string(xdg) + "/letravox";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/letravox";
+    return "";
+}
+
+std::vector<std::string> data_default_dirs() {
+    std::vector<std::string> dirs = data_search_dirs();
+    if (!platform_config().data_dir.empty()) return dirs;
+    // Past the current folder and the user's.
+    const std::string user = data_user_dir();
+    dirs.erase(dirs.begin());
+    if (!user.empty()) dirs.erase(dirs.begin());
+    return dirs;
+}
+
 std::vector<std::string> data_search_dirs() {
     const PlatformConfig& cfg = platform_config();
     if (!cfg.data_dir.empty()) return {cfg.data_dir};
     std::vector<std::string> dirs{"."};
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
-        dirs.push_back(std::string(xdg) + "/letravox");
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        dirs.push_back(std::string(home) + "/.local/share/letravox");
+    if (std::string user = data_user_dir(); !user.empty()) dirs.push_back(user);
     std::string exe = exe_dir();
     if (!exe.empty()) {
         dirs.push_back(exe + "/data");                  // run from the build tree
