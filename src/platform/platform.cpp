@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/capture_internal.hpp"
 #include "platform/internal.hpp"
 #include "platform/settings.hpp"
 #include "platform/trace.hpp"
@@ -49,6 +50,11 @@ const char kUsage[] =
     "  --rewards on|off     start with the kaleidoscope rewards on (the default) or off\n"
     "  --data-dir DIR       look for the speech libraries and the word list in DIR alone\n"
     "  --seed N             fix the random numbers\n"
+    "\n"
+    "  --record-voice       the parent's screen that records your own voice for the program\n"
+    "  --record-voice --reset\n"
+    "                       go back to the default voice (your recordings are removed)\n"
+    "  --mic-wav FILE       with --record-voice: FILE stands in for the microphone\n"
     "\n"
     "Headless runs, for tests and scripting (no window, no sound, a virtual clock):\n"
     "  --headless           run without a window on a virtual clock\n"
@@ -121,6 +127,13 @@ int platform_parse_args(int argc, char** argv, PlatformConfig& cfg) {
     for (const Given& g : given) plat::apply_option(*g.opt, g.value, g.shown, cfg);
     if (!cfg.headless && (!cfg.keys.empty() || !cfg.keys_file.empty()))
         return bad("--keys and --keys-file need --headless");
+    // The recording screen is the parent's: a window, unless full screen is asked for here.
+    bool fullscreen_asked = false;
+    for (const Given& g : given) fullscreen_asked |= std::strcmp(g.opt->name, "fullscreen") == 0;
+    if (cfg.record_voice && !fullscreen_asked) cfg.window = true;
+    if (!cfg.record_voice && (cfg.reset_voice || !cfg.mic_wav.empty()))
+        return bad(cfg.reset_voice ? "--reset needs --record-voice"
+                                   : "--mic-wav needs --record-voice");
     return -1;
 }
 
@@ -162,6 +175,7 @@ bool platform_begin(const PlatformConfig& cfg) {
 void platform_end(int code, const std::string& reason) {
     using namespace plat;
     if (!g_backend) return;
+    capture_shutdown();
     speaker_tone(0);
     if (g_screen.open) {
         g_backend->close_display();

@@ -20,6 +20,10 @@ struct PlatformConfig {
     std::string data_dir;  // look for data files here alone
     bool voice = true;     // start values of the adult control's two switches
     bool rewards = true;
+
+    bool record_voice = false;  // the parent's recording screen instead of the child's program
+    bool reset_voice = false;   // with record_voice: back to the default voice, no screen
+    std::string mic_wav;        // a WAV file that stands in for the microphone
 };
 
 // Reads the command line, applied over the settings files (platform/settings.hpp). Returns -1

@@ -26,6 +26,12 @@ const OptionInfo kOptions[] = {
     {"keys-file", true, false}, {"trace", true, false},      {"shot-dir", true, false},
     {"max-time", true, false},
 };
+// The recording screen's, for the command line only.
+const OptionInfo kRecordOptions[] = {
+    {"record-voice", false, false},
+    {"reset", false, false},
+    {"mic-wav", true, false},
+};
 
 bool parse_long(const std::string& s, long long lo, long long hi, long long& out) {
     if (s.empty()) return false;
@@ -166,6 +172,8 @@ std::string apply_line(const std::string& raw, PlatformConfig& cfg) {
 const OptionInfo* find_option(const std::string& name) {
     for (const OptionInfo& o : kOptions)
         if (name == o.name) return &o;
+    for (const OptionInfo& o : kRecordOptions)
+        if (name == o.name) return &o;
     return nullptr;
 }
 
@@ -219,6 +227,13 @@ std::string apply_option(const OptionInfo& opt, const std::string& v, const std:
     } else if (name == "data-dir") {
         if (v.empty()) return shown + " needs a folder";
         cfg.data_dir = v;
+    } else if (name == "record-voice") {
+        cfg.record_voice = true;
+    } else if (name == "reset") {
+        cfg.reset_voice = true;
+    } else if (name == "mic-wav") {
+        if (v.empty()) return shown + " needs a file";
+        cfg.mic_wav = v;
     }
     return "";
 }

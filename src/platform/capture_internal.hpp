@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the microphone's files share inside the platform.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// One source of recorded sound. Everything runs on the program's one thread: the SDL device
+// queues what it hears and read takes it from the queue.
+class CaptureDevice {
+  public:
+    virtual ~CaptureDevice() = default;
+    virtual int rate() const = 0;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+    virtual size_t read(std::vector<float>& out) = 0;
+    // Where in its file the next sample comes from; -1 for a live microphone.
+    virtual long long position() const { return -1; }
+};
+
+// The default capture device of the desktop's sound server; null, with the reason, when there
+// is none.
+CaptureDevice* make_sdl_capture(std::string& error);
+
+// A WAV file as mono samples in -1 to 1 at its own rate. False, with the reason, when it is not
+// a WAV that can be read.
+bool read_wav_mono(const std::string& path, std::vector<float>& out, int& rate, std::string& error);
+
+// Closes the microphone at the end of a run, before the backend goes.
+void capture_shutdown();
+
+}  // namespace plat

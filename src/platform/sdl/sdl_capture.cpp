@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The microphone through SDL's audio capture, and WAV files read with SDL's own reader.
+#include <SDL.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/capture_internal.hpp"
+
+namespace plat {
+namespace {
+
+// The queue is read on the program's thread, so no callback is needed. A small device buffer
+// keeps the level meter close behind the voice: 512 frames is about 11 ms at 48 kHz.
+class SdlCapture final : public CaptureDevice {
+  public:
+    SdlCapture(SDL_AudioDeviceID dev, int rate) : dev_(dev), rate_(rate) {}
+    ~SdlCapture() override {
+        SDL_CloseAudioDevice(dev_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    int rate() const override { return rate_; }
+
+    void start() override {
+        SDL_ClearQueuedAudio(dev_);
+        SDL_PauseAudioDevice(dev_, 0);
+    }
+
+    void stop() override { SDL_PauseAudioDevice(dev_, 1); }
+
+    size_t read(std::vector<float>& out) override {
+        const Uint32 bytes = SDL_GetQueuedAudioSize(dev_);
+        const size_t n = bytes / sizeof(float);
+        if (n == 0) return 0;
+        const size_t at = out.size();
+        out.resize(at + n);
+        const Uint32 got =
+            SDL_DequeueAudio(dev_, out.data() + at, static_cast<Uint32>(n * sizeof(float)));
+        out.resize(at + got / sizeof(float));
+        return got / sizeof(float);
+    }
+
+  private:
+    SDL_AudioDeviceID dev_;
+    int rate_;
+};
+
+}  // namespace
+
+CaptureDevice* make_sdl_capture(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("no microphone: no sound system (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    SDL_AudioSpec want{}, have{};
+    want.freq = 48000;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = nullptr;  // queued: read with SDL_DequeueAudio
+    // The desktop's default source; no frequency change is allowed, so SDL converts whatever the
+    // device gives to 48 kHz mono floats.
+    SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
+    if (dev == 0) {
+        error = std::string("no microphone was found (") + SDL_GetError() + ")";
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    return new SdlCapture(dev, have.freq);
+}
+
+bool read_wav_mono(const std::string& path, std::vector<float>& out, int& rate,
+                   std::string& error) {
+    // Loaded whole: a file far beyond any take is refused rather than read into memory.
+    constexpr long long kMaxBytes = 256ll << 20;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = path + ": no such file";
+        return false;
+    }
+    if (st.st_size > kMaxBytes) {
+        error = path + ": too large for a microphone file";
+        return false;
+    }
+    SDL_AudioSpec spec{};
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) {
+        error = path + ": not a WAV file that can be read (" + SDL_GetError() + ")";
+        return false;
+    }
+    const int channels = std::max<int>(spec.channels, 1);
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels,
+                          spec.freq) < 0) {
+        error = path + ": a sample format that cannot be read (" + SDL_GetError() + ")";
+        SDL_FreeWAV(buf);
+        return false;
+    }
+    std::vector<Uint8> work(static_cast<size_t>(len) * std::max(cvt.len_mult, 1));
+    std::copy(buf, buf + len, work.begin());
+    SDL_FreeWAV(buf);
+    cvt.buf = work.data();
+    cvt.len = static_cast<int>(len);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+        error = path + ": cannot be converted (" + SDL_GetError() + ")";
+        return false;
+    }
+    const size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : len;
+    std::vector<float> f(bytes / sizeof(float));
+    std::memcpy(f.data(), work.data(), f.size() * sizeof(float));
+    const size_t frames = f.size() / static_cast<size_t>(channels);
+    out.assign(frames, 0.0f);
+    for (size_t i = 0; i < frames; ++i) {
+        float sum = 0;
+        for (int c = 0; c < channels; ++c) sum += f[i * channels + c];
+        out[i] = std::clamp(sum / static_cast<float>(channels), -1.0f, 1.0f);
+    }
+    rate = spec.freq;
+    if (rate <= 0) {
+        error = path + ": no sample rate";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace plat
