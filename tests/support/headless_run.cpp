@@ -111,8 +111,20 @@ RunResult run_headless(const RunOptions& opt) {
     posix_spawn_file_actions_addopen(&fa, 2, (d + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     if (!opt.cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, opt.cwd.c_str());
+    std::vector<std::string> env_text;
+    for (char** e = environ; *e; ++e) {
+        const std::string v = *e;
+        bool replaced = false;
+        for (const std::string& o : opt.env)
+            replaced |= v.compare(0, o.find('=') + 1, o, 0, o.find('=') + 1) == 0;
+        if (!replaced) env_text.push_back(v);
+    }
+    env_text.insert(env_text.end(), opt.env.begin(), opt.env.end());
+    std::vector<char*> envp;
+    for (auto& v : env_text) envp.push_back(v.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, binary.c_str(), &fa, nullptr, argv.data(), environ);
+    int rc = posix_spawn(&pid, binary.c_str(), &fa, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
     if (rc != 0) throw std::runtime_error("cannot start " + binary);
     // A hung program fails its test instead of hanging the whole run.

@@ -33,6 +33,7 @@ struct RunOptions {
     std::vector<std::string> args;     // further options
     std::string cwd;                   // working folder; "" keeps the test's
     std::string binary;                // the program to run; "" is the build's
+    std::vector<std::string> env;      // NAME=VALUE set (or replaced) in the program's environment
 };
 
 class TempDir;

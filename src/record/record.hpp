@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Recording your own voice: the parent's screen that walks through everything the program says,
+// records each item from the microphone, turns it into the speaker's one-bit sound and saves
+// the parent's speech libraries in the user's data folder, where the program finds them first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+// --- The walk: what the program says, library by library -------------------------------------
+
+// The libraries a recording can go into.
+enum RecordLibrary { LIB_ALPHABET, LIB_BANGER, LIB_ABCSONG, LIB_WORDS, RECORD_LIBRARIES };
+extern const char* const record_library_names[RECORD_LIBRARIES];
+
+// The parts of the walk, in order.
+enum RecordGroup {
+    GROUP_LETTERS,
+    GROUP_WORDS,
+    GROUP_BABY,
+    GROUP_PRAISE,
+    GROUP_SONG,
+    GROUP_OWN_WORDS,
+    RECORD_GROUPS
+};
+extern const char* const record_group_titles[RECORD_GROUPS];
+
+// Where a recording goes: a library and the key the program says it by there.
+struct RecordTarget {
+    int library;
+    std::string key;
+    std::string purpose;  // what the program says it for, from that library
+};
+
+// One thing to say. An item that two libraries say alike ("Super!" after the praise burst of
+// both) is one item with two targets, so that the parent records it once.
+struct RecordItem {
+    int group;
+    std::string text;  // what to say, shown big
+    std::vector<RecordTarget> targets;
+};
+
+extern std::vector<RecordItem> record_items;
+
+// The walk from the program's speech keys; own_words are the words of the parent's word list
+// that the default voice has no recording for, said from words.slb.
+void build_record_items(const std::vector<std::string>& own_words);
+// The words of the loaded word list that are not the default word at their place (upper case,
+// each once).
+std::vector<std::string> record_own_words();
+
+// --- A take: following the microphone, and making the recording ------------------------------
+
+inline constexpr double TAKE_BLOCK_S = 0.010;       // the level is followed 10 ms at a time
+inline constexpr double TAKE_SILENCE_STOP_S = 1.0;  // a take stops after this much silence
+inline constexpr double TAKE_NOTHING_STOP_S = 10;   // or when nothing has been said this long
+inline constexpr double TAKE_MAX_S = 40;            // or at this length (31.6 s fit)
+inline constexpr float TAKE_CLIP_LEVEL = 0.99f;     // a sample at full scale
+inline constexpr float TAKE_QUIET_PEAK = 0.1f;      // a voice whose loudest is below -20 dB
+
+enum TakeEnd { TAKE_GOING, TAKE_STOPPED, TAKE_SILENCE, TAKE_NOTHING, TAKE_TOO_LONG };
+
+struct Take {
+    int rate = 0;
+    size_t block = 0;              // samples a block
+    std::vector<float> samples;    // all that was heard
+    std::vector<float> block_rms;  // the level of each whole block
+    float loudest_rms = 0;
+    float peak = 0;
+    bool clipped = false;  // three samples in a row at full scale
+    int clip_run = 0;
+    TakeEnd end = TAKE_GOING;
+};
+
+void take_begin(Take& t, int rate);
+// Takes in what the microphone heard; returns true when the take has ended by itself.
+bool take_feed(Take& t, const float* x, size_t n);
+// The peak of the last 30 ms, for the meter.
+float take_level(const Take& t);
+double take_seconds(const Take& t);
+// The level below which a block counts as silence: above the room's noise, and never below
+// -42 dB.
+float take_voice_threshold(const Take& t);
+// Whether the voice has been heard yet.
+bool take_voice_heard(const Take& t);
+
+// What a finished take gives.
+struct TakeResult {
+    bool ok = false;
+    std::string error;  // why it was refused: nothing heard, too long
+    bool clipped = false;
+    bool quiet = false;
+    size_t from = 0, to = 0;    // the part kept, in samples of the take
+    std::vector<uint8_t> bits;  // the one-bit recording
+};
+
+// Trims the take to the voice, then levels and converts it as suits a microphone recording;
+// refuses a recording that passes the speech buffers' 65,534 bytes.
+TakeResult take_finish(const Take& t);
+
+struct Audio;
+// The one place that says how a microphone recording becomes one-bit sound.
+std::string record_convert(const Audio& in, std::vector<uint8_t>& bits);
+
+// --- The parent's libraries ------------------------------------------------------------------
+
+using RecordBits = std::map<std::string, std::vector<uint8_t>>;  // key (upper case) -> recording
+
+struct RecordLibraryState {
+    std::string default_path;  // "" when no default library was found
+    RecordBits defaults;       // what the default voice says
+    RecordBits own;            // the parent's recordings
+    std::string saved_path;    // the parent's library in the user's data folder, if any
+    bool stale = false;        // that library is not what its recordings and defaults make
+};
+extern RecordLibraryState record_libraries[RECORD_LIBRARIES];
+
+// The keys a library must hold, in the order the program lists them.
+std::vector<std::string> record_library_keys(int library);
+
+// The user's data folder and the folder of the parent's own recordings in it.
+std::string record_user_dir();
+std::string record_takes_dir();
+
+// Reads the defaults and the parent's libraries. Returns "" or what could not be read.
+std::string record_load();
+// Writes one library (the parent's recordings and, for the rest of its keys, the default
+// voice's) through a temporary file and a rename; with no recording of the parent's left, the
+// library goes and the default voice is found again. Returns "" or the message.
+std::string record_save_library(int library);
+// The saved recording of an item's target, the parent's or else the default's; null if none.
+const std::vector<uint8_t>* record_bits_for(const RecordTarget& t);
+// Whether the parent has recorded the item (in any library it goes into).
+bool record_item_is_own(const RecordItem& item);
+// Removes every library and recording of the parent's voice; the paths removed, or the message.
+std::string record_reset(std::vector<std::string>& removed);
+
+// Reads every entry of a library through the program's speech module. Returns "" or why not.
+std::string record_read_library(const std::string& path, RecordBits& out);
+
+// --- The screen ------------------------------------------------------------------------------
+
+// The program's main function for --record-voice.
+int record_voice_main();
+// --record-voice --reset: back to the default voice, without a screen. Returns the exit code.
+int record_voice_reset();

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Sounds for the recording screen's tests: a voice-like buzz, silence and room noise, written
+// as the WAV files that stand in for the microphone; and an in-process run of the platform
+// with the user's data folder in a temporary place.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/platform.hpp"
+#include "support/headless_run.hpp"
+#include "voice/converter.hpp"
+
+namespace recordtest {
+
+constexpr int kRate = 48000;
+
+inline std::vector<float> silence(double secs, int rate = kRate);
+
+// A vowel-like buzz: a 150 Hz voice with two formants, swelling in and out over `secs`.
+inline std::vector<float> voice(double secs, float peak, double pitch = 150, int rate = kRate) {
+    const auto n = static_cast<size_t>(secs * rate);
+    std::vector<float> x(n);
+    const double pi = 3.14159265358979;
+    for (size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double env = std::sin(pi * t / secs);
+        const double s = 0.6 * std::sin(2 * pi * pitch * t) + 0.3 * std::sin(2 * pi * 700 * t) +
+                         0.15 * std::sin(2 * pi * 2300 * t);
+        x[i] = static_cast<float>(peak * std::sqrt(env) * s / 1.05);
+    }
+    return x;
+}
+
+// Speech that goes on: syllables of 0.7 s with breaths of 0.3 s between them.
+inline std::vector<float> syllables(double secs, float peak = 0.5f) {
+    std::vector<float> x;
+    for (int i = 0; static_cast<double>(i) < secs; ++i) {
+        auto s = voice(0.7, peak, 120 + 3 * (i % 10));
+        x.insert(x.end(), s.begin(), s.end());
+        x.insert(x.end(), static_cast<size_t>(0.3 * kRate), 0.0f);
+    }
+    return x;
+}
+
+// A steady tone, as a fan or a mains hum.
+inline std::vector<float> hum(double secs, float peak, double hz = 100) {
+    std::vector<float> x(static_cast<size_t>(secs * kRate));
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = static_cast<float>(peak * std::sin(2 * 3.14159265358979 * hz * i / kRate));
+    return x;
+}
+
+inline std::vector<float> silence(double secs, int rate) {
+    return std::vector<float>(static_cast<size_t>(secs * rate), 0.0f);
+}
+
+// White noise of the given level (RMS).
+inline std::vector<float> noise(double secs, float rms, unsigned seed = 7, int rate = kRate) {
+    std::mt19937 rng(seed);
+    std::normal_distribution<float> d(0, rms);
+    std::vector<float> x(static_cast<size_t>(secs * rate));
+    for (float& s : x) s = std::clamp(d(rng), -1.0f, 1.0f);
+    return x;
+}
+
+inline std::vector<float> join(std::initializer_list<std::vector<float>> parts) {
+    std::vector<float> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+inline void add_into(std::vector<float>& x, const std::vector<float>& y) {
+    for (size_t i = 0; i < x.size() && i < y.size(); ++i) x[i] += y[i];
+}
+
+// The WAV as a 16-bit file, and the samples as a reader gets them back from it.
+inline std::vector<float> write_mic(const std::string& path, const std::vector<float>& x,
+                                    int rate = kRate) {
+    EXPECT_EQ(write_wav16(path, x, rate), "");
+    Audio a;
+    EXPECT_EQ(read_audio(path, a), "");
+    return a.samples;
+}
+
+// The user's data and cache folders in a temporary folder, for a test and its runs.
+struct UserFolders {
+    testsupport::TempDir dir;
+    std::string data() const { return dir.path() + "/data"; }
+    std::string cache() const { return dir.path() + "/cache"; }
+    std::string voice() const { return data() + "/letravox"; }
+    std::vector<std::string> env() const {
+        return {"XDG_DATA_HOME=" + data(), "XDG_CACHE_HOME=" + cache()};
+    }
+    void set_in_process() const {
+        ::setenv("XDG_DATA_HOME", data().c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", cache().c_str(), 1);
+    }
+};
+
+inline std::string default_data() {
+    return std::string(LETRAVOX_BUILD_DIR) + "/data";
+}
+
+}  // namespace recordtest

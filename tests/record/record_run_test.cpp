@@ -1,0 +1,310 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The recording screen as a parent meets it, run headless with a WAV file as the microphone:
+// takes kept, skipped and refused, what is saved and what the program then says, the window
+// closed during a take, no microphone, and going back to the default voice.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "record/record.hpp"
+#include "record/record_fixture.hpp"
+#include "speech/speech_keys.hpp"
+#include "voice/slb_writer.hpp"
+
+using namespace recordtest;
+using testsupport::RunResult;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string bytes_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Every file under a folder with its bytes.
+std::map<std::string, std::string> files_under(const std::string& dir) {
+    std::map<std::string, std::string> out;
+    if (!fs::exists(dir)) return out;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) out[e.path().string()] = bytes_of(e.path().string());
+    return out;
+}
+
+struct Screen {
+    UserFolders user;
+    testsupport::TempDir files;
+    std::string mic;               // the WAV file
+    std::vector<float> mic_sound;  // its samples, as read back
+
+    void microphone(const std::vector<float>& sound) {
+        mic = files.path() + "/mic.wav";
+        mic_sound = write_mic(mic, sound);
+    }
+
+    RunResult run(const std::string& keys, bool with_mic = true) {
+        testsupport::RunOptions o;
+        o.keys = keys;
+        o.args = {"--record-voice"};
+        if (with_mic) o.args.insert(o.args.end(), {"--mic-wav", mic});
+        o.env = user.env();
+        return run_headless(o);
+    }
+
+    // The library as the program's speech module reads it.
+    RecordBits library(const std::string& name) {
+        PlatformConfig cfg;
+        cfg.headless = true;
+        EXPECT_TRUE(platform_begin(cfg));
+        RecordBits b;
+        EXPECT_EQ(record_read_library(name, b), "") << name;
+        platform_end(0, "test");
+        return b;
+    }
+};
+
+std::vector<std::string> messages(const RunResult& r) {
+    std::vector<std::string> out;
+    for (const auto& e : r.events("record_message")) out.push_back(e.value("text", ""));
+    return out;
+}
+
+bool said(const RunResult& r, const std::string& part) {
+    for (const std::string& m : messages(r))
+        if (m.find(part) != std::string::npos) return true;
+    return false;
+}
+
+// Three items recorded, two kept (A and C) and one left to the default (B): the saved libraries
+// hold the two takes, each what the one-bit conversion makes of its stretch of the microphone,
+// and the default voice for every other key; the program then says the parent's takes.
+TEST(RecordScreen, TwoTakesKeptAndOneSkippedAreSavedAndSaid) {
+    Screen s;
+    // Three words, each after a pause, as a parent says them.
+    const double starts[3] = {0.5, 2.7, 5.0}, lengths[3] = {0.6, 0.5, 0.7};
+    s.microphone(join({silence(0.5), voice(0.6, 0.5, 140), silence(1.6), voice(0.5, 0.5, 190),
+                       silence(1.8), voice(0.7, 0.4, 230), silence(2.5)}));
+    RunResult r = s.run(
+        "<idle><Space><idle><Enter><idle><Space><idle>N<idle><Space><idle><Enter><idle><Esc>");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.events("exit").back().value("reason", ""), "normal");
+
+    const auto starts_at = r.events("mic_start"), results = r.events("take_result");
+    ASSERT_EQ(starts_at.size(), 3u) << r.trace_text();
+    ASSERT_EQ(results.size(), 3u) << r.trace_text();
+    std::vector<std::vector<uint8_t>> takes;
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(results[i].value("ok", false)) << results[i];
+        EXPECT_EQ(r.events("take_end")[i].value("reason", ""), "silence");
+        // The stretch kept, in the microphone file's samples: the word, and no more than a
+        // little around it.
+        const size_t from = starts_at[i].value("at", 0ul) + results[i].value("from", 0ul);
+        const size_t to = starts_at[i].value("at", 0ul) + results[i].value("to", 0ul);
+        EXPECT_LE(from, static_cast<size_t>((starts[i] + 0.02) * kRate)) << i;
+        EXPECT_GE(from, static_cast<size_t>((starts[i] - 0.1) * kRate)) << i;
+        EXPECT_GE(to, static_cast<size_t>((starts[i] + lengths[i] - 0.02) * kRate)) << i;
+        EXPECT_LE(to, static_cast<size_t>((starts[i] + lengths[i] + 0.2) * kRate)) << i;
+        // That stretch converted here as a microphone recording is converted: a Schmitt
+        // trigger at 2 % of the peak.
+        Audio part;
+        part.rate = kRate;
+        part.samples.assign(s.mic_sound.begin() + static_cast<std::ptrdiff_t>(from),
+                            s.mic_sound.begin() + static_cast<std::ptrdiff_t>(to));
+        ConvertOptions opt;
+        opt.method = OneBitMethod::schmitt;
+        opt.hysteresis = 0.02;
+        std::vector<uint8_t> bits;
+        ASSERT_EQ(convert_audio(part, opt, bits), "");
+        EXPECT_EQ(bits.size(), results[i].value("bytes", 0ul));
+        takes.push_back(bits);
+    }
+    EXPECT_NE(takes[0], takes[2]);
+
+    const RecordBits alphabet = s.library(s.user.voice() + "/alphabet.slb");
+    const RecordBits banger = s.library(s.user.voice() + "/banger.slb");
+    const RecordBits default_alphabet = s.library(default_data() + "/alphabet.slb");
+    const RecordBits default_banger = s.library(default_data() + "/banger.slb");
+    EXPECT_EQ(alphabet.at("A"), takes[0]);
+    EXPECT_EQ(alphabet.at("C"), takes[2]);
+    // "A" is the keyboard banger's word "a" too, said alike: one take for both.
+    EXPECT_EQ(banger.at("A"), takes[0]);
+    for (const auto& [lib, saved, defaults] :
+         {std::tuple{"alphabet.slb", &alphabet, &default_alphabet},
+          std::tuple{"banger.slb", &banger, &default_banger}}) {
+        for (const SpeechLibraryKeys& l : SPEECH_LIBRARY_KEYS) {
+            if (std::string(l.library) != lib) continue;
+            EXPECT_EQ(saved->size(), l.keys.size()) << lib;
+            for (const char* k : l.keys) {
+                const std::string key = slb_normalise_key(k);
+                ASSERT_TRUE(saved->count(key)) << lib << " lacks " << key;
+                if (key != "A" && key != "C") {
+                    EXPECT_EQ(saved->at(key), defaults->at(key)) << key;
+                }
+            }
+        }
+    }
+    EXPECT_FALSE(fs::exists(s.user.voice() + "/abcsong.slb"));
+
+    // The program itself, started from an empty folder with the usual search: the parent's
+    // libraries are opened, and the letters are said as recorded.
+    testsupport::RunOptions o;
+    o.keys = "<idle>C<idle> <idle> <idle><Esc><idle>Y<idle><Esc><idle>Y";
+    o.data_dir = "";
+    o.cwd = s.files.path();
+    o.env = s.user.env();
+    RunResult play = run_headless(o);
+    ASSERT_EQ(play.exit_code, 0) << play.err;
+    bool alphabet_opened = false;
+    for (const auto& e : play.events("speech_open")) {
+        const std::string file = e.value("file", "");
+        EXPECT_EQ(file.rfind(s.user.voice() + "/", 0), 0u) << e;
+        alphabet_opened |= file == s.user.voice() + "/alphabet.slb";
+    }
+    EXPECT_TRUE(alphabet_opened) << play.trace_text();
+    std::map<std::string, unsigned> bytes;
+    for (const auto& e : play.events("say")) bytes[e.value("key", "")] = e.value("bytes", 0u);
+    ASSERT_TRUE(bytes.count("A") && bytes.count("B") && bytes.count("C")) << play.trace_text();
+    EXPECT_EQ(bytes["A"], takes[0].size());
+    EXPECT_EQ(bytes["B"], default_alphabet.at("B").size());
+    EXPECT_EQ(bytes["C"], takes[2].size());
+    EXPECT_EQ(bytes["HI"], default_banger.at("HI").size());
+}
+
+// The signs a take gets: it clipped (kept if the parent wants), or it is too long for the
+// format's 65,534 bytes (refused, nothing kept).
+TEST(RecordScreen, AClippedTakeIsFlaggedAndATooLongOneRefused) {
+    {
+        Screen s;
+        auto loud = voice(0.8, 1.6);
+        for (float& x : loud) x = std::clamp(x, -1.0f, 1.0f);
+        s.microphone(join({silence(0.5), loud, silence(2)}));
+        RunResult r = s.run("<idle><Space><idle><shot clipped><Enter><idle><Esc>");
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        ASSERT_EQ(r.events("take_result").size(), 1u) << r.trace_text();
+        EXPECT_TRUE(r.events("take_result")[0].value("clipped", false));
+        EXPECT_TRUE(said(r, "IT CLIPPED: TOO LOUD FOR THE MICROPHONE")) << r.trace_text();
+        // The sign is lit red beside the meter (play area at 15, 26; the sign at 469, 182).
+        const testsupport::Image shot = r.shot("clipped");
+        ASSERT_FALSE(shot.empty());
+        EXPECT_EQ(shot.at(15 + 469 + 3, 26 + 182 + 3), testsupport::palette(12));
+        EXPECT_EQ(shot.at(15 + 539 + 3, 26 + 182 + 3), testsupport::palette(1)) << "QUIET lit";
+        EXPECT_EQ(r.events("take_keep").size(), 1u);
+    }
+    {
+        Screen s;
+        s.microphone(join({silence(0.3), syllables(35), silence(2)}));
+        RunResult r = s.run("<idle><Space><idle><Enter><idle><Esc>");
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_TRUE(said(r, "TOO LONG: ")) << r.trace_text();
+        EXPECT_TRUE(said(r, "AT MOST 31.6 FIT")) << r.trace_text();
+        EXPECT_TRUE(r.events("take_keep").empty());
+        EXPECT_TRUE(r.events("take_play").empty());
+        EXPECT_TRUE(files_under(s.user.data()).empty());
+    }
+}
+
+// The window closed during a take: the library saved before is left as it was, byte for byte,
+// and nothing half-written lies beside it.
+TEST(RecordScreen, TheWindowClosedDuringATakeLeavesTheSavedLibrary) {
+    Screen s;
+    s.microphone(join({silence(0.5), voice(0.6, 0.5), silence(1.6), voice(3, 0.5), silence(2)}));
+    RunResult first = s.run("<idle><Space><idle><Enter><idle><Esc>");
+    ASSERT_EQ(first.events("take_keep").size(), 1u) << first.trace_text();
+    const auto before = files_under(s.user.data());
+    ASSERT_EQ(before.size(), 4u);
+
+    for (const char* keys : {"<idle><Right><idle><Space><wait 400><close>",
+                             "<idle><Space><idle><Space><wait 1200><close>"}) {
+        RunResult r = s.run(keys);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.events("exit").back().value("reason", ""), "window closed");
+        EXPECT_FALSE(r.events("take_start").empty()) << keys;
+        EXPECT_TRUE(r.events("record_save").empty()) << keys;
+        EXPECT_EQ(files_under(s.user.data()), before) << keys;
+    }
+}
+
+TEST(RecordScreen, WithoutAMicrophoneTheScreenSaysSoAndNothingChanges) {
+    Screen s;
+    RunResult r = s.run("<idle><shot nomic><Space><idle>P<idle><Right><idle><Esc>", false);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_EQ(r.events("mic_open").size(), 1u);
+    EXPECT_FALSE(r.events("mic_open")[0].value("ok", true));
+    const auto m = messages(r);
+    ASSERT_GE(m.size(), 2u);
+    EXPECT_EQ(m[0].rfind("NO MICROPHONE: ", 0), 0u) << m[0];
+    EXPECT_EQ(std::count_if(m.begin(), m.end(),
+                            [](const std::string& t) { return t.rfind("NO MICROPHONE", 0) == 0; }),
+              2);
+    EXPECT_TRUE(r.events("take_start").empty());
+    // The default voice can still be heard.
+    ASSERT_EQ(r.events("take_play").size(), 1u);
+    EXPECT_FALSE(r.events("take_play")[0].value("take", true));
+    EXPECT_FALSE(fs::exists(s.user.data()));
+}
+
+// Back to the default voice: Del asks twice, and only two Ys remove; the command line does it
+// at once.
+TEST(RecordScreen, BackToTheDefaultVoice) {
+    Screen s;
+    s.microphone(join({silence(0.5), voice(0.6, 0.5), silence(2)}));
+    const std::string keep = "<idle><Space><idle><Enter><idle><Esc>";
+    ASSERT_EQ(s.run(keep).events("take_keep").size(), 1u);
+    const auto saved = files_under(s.user.data());
+    RunResult no = s.run("<idle><Del><idle>N<idle><Del><idle>Y<idle>N<idle><Esc>");
+    EXPECT_TRUE(no.events("record_reset").empty());
+    EXPECT_EQ(files_under(s.user.data()), saved);
+    RunResult yes = s.run("<idle><Del><idle>Y<idle>Y<idle><Esc>");
+    ASSERT_EQ(yes.events("record_reset").size(), 1u) << yes.trace_text();
+    EXPECT_EQ(yes.events("record_reset")[0].value("removed", 0), 4);
+    EXPECT_TRUE(files_under(s.user.data()).empty());
+    EXPECT_TRUE(said(yes, "THE DEFAULT VOICE IS BACK."));
+
+    ASSERT_EQ(s.run(keep).events("take_keep").size(), 1u);
+    testsupport::RunOptions o;
+    o.args = {"--record-voice", "--reset"};
+    o.env = s.user.env();
+    RunResult cli = run_headless(o);
+    EXPECT_EQ(cli.exit_code, 0) << cli.err;
+    EXPECT_NE(cli.out.find("removed " + s.user.voice() + "/alphabet.slb"), std::string::npos)
+        << cli.out;
+    EXPECT_NE(cli.out.find("the default voice is back"), std::string::npos) << cli.out;
+    EXPECT_TRUE(files_under(s.user.data()).empty());
+}
+
+// N leaves the default: a new take is dropped; a recording of the parent's goes only after a Y.
+TEST(RecordScreen, NLeavesTheDefaultAndAsksBeforeARecordingGoes) {
+    Screen s;
+    s.microphone(join({silence(0.5), voice(0.6, 0.5), silence(2)}));
+    ASSERT_EQ(s.run("<idle><Space><idle><Enter><idle><Esc>").events("take_keep").size(), 1u);
+    const auto saved = files_under(s.user.data());
+    RunResult kept = s.run("<idle>N<idle>N<idle><Esc>");
+    EXPECT_EQ(files_under(s.user.data()), saved);
+    EXPECT_TRUE(said(kept, "YOUR RECORDING IS KEPT."));
+    RunResult gone = s.run("<idle>N<idle>Y<idle><Esc>");
+    EXPECT_EQ(gone.events("take_default").size(), 1u);
+    EXPECT_TRUE(files_under(s.user.data()).empty()) << "the default voice is found again";
+}
+
+// The arrows: an item at a time, a part at a time, and the ends.
+TEST(RecordScreen, ArrowsMoveBetweenItemsAndParts) {
+    Screen s;
+    RunResult r = s.run(
+        "<idle><Right><idle><Down><idle><Down><idle><Up><idle><Left><idle><End><idle><Home>"
+        "<idle><Left><idle><Esc>",
+        false);
+    std::vector<std::pair<int, std::string>> shown;
+    for (const auto& e : r.events("record_item"))
+        shown.push_back({e.value("pos", -1), e.value("group", "")});
+    const int last = r.events("record_start")[0].value("items", 0) - 1;
+    const std::vector<std::pair<int, std::string>> expected = {
+        {0, "THE LETTERS"}, {1, "THE LETTERS"},
+        {26, "THE WORDS"},  {63, "BABY WORDS AND THE MENU"},
+        {26, "THE WORDS"},  {25, "THE LETTERS"},
+        {last, "THE SONG"}, {0, "THE LETTERS"}};
+    EXPECT_EQ(shown, expected) << r.trace_text();
+}
+
+}  // namespace
