@@ -72,6 +72,7 @@ struct Take {
     float peak = 0;
     bool clipped = false;  // three samples in a row at full scale
     int clip_run = 0;
+    float meter_mark = 0;  // the loudest the meter has shown
     TakeEnd end = TAKE_GOING;
 };
 
@@ -145,5 +146,13 @@ std::string record_read_library(const std::string& path, RecordBits& out);
 
 // The program's main function for --record-voice.
 int record_voice_main();
+// Its pieces, which the benchmark times on a real sound device: the start (graphics, the
+// libraries, the walk, the microphone, the screen drawn); a take's start (false, with the
+// message shown, without a microphone); one 10 ms step of listening, true when the take has
+// ended by itself; and its end: trimmed, converted, shown and played back.
+void record_screen_open();
+bool record_take_start(Take& t);
+bool record_listen(Take& t);
+void record_take_end(Take& t, bool cancelled);
 // --record-voice --reset: back to the default voice, without a screen. Returns the exit code.
 int record_voice_reset();

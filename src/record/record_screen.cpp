@@ -41,7 +41,7 @@ struct RecordLayout {
     int keys_y, keys_step;
 };
 constexpr RecordLayout kTall = {6, 22, 84, 112, 3, 146, 162, 182, 14, 206, 240, 23};
-constexpr RecordLayout kShort = {2, 12, 36, 52, 2, -1, 72, 84, 9, 97, 113, 17};
+constexpr RecordLayout kShort = {2, 11, 32, 44, 2, -1, 64, 75, 9, 87, 109, 18};
 
 RecordLayout lay = kTall;
 int area_w, area_h;  // the play area
@@ -406,43 +406,37 @@ void settle_take() {
     }
 }
 
-void record_take() {
+}  // namespace
+
+bool record_take_start(Take& t) {
     if (!mic_ok) {
         show_message("NO MICROPHONE: " + mic_error, 12);
-        return;
+        return false;
     }
     take_waiting = false;
     take_bits.clear();
     draw_status();
     show_message("LISTENING: SAY IT NOW. SPACE STOPS, AND SO DOES A SECOND OF SILENCE.", 10);
-    Take t;
     take_begin(t, mic_rate());
     mic_start();
     trace_event("take_start", {{"rate", t.rate}});
-    std::vector<float> heard;
-    bool stopped = false, cancelled = false;
-    float loudest = 0;
-    for (;;) {
-        delay(10);
-        heard.clear();
-        mic_read(heard);
-        const bool ended = take_feed(t, heard.data(), heard.size());
-        const float level = take_level(t);
-        loudest = std::max(loudest, level);
-        draw_meter(level, loudest, t.clipped, take_voice_heard(t) && t.peak < TAKE_QUIET_PEAK);
-        draw_elapsed(take_seconds(t));
-        while (kbhit()) {
-            const int k = getch();
-            if (k == 0) {
-                getch();
-            } else if (k == ' ') {
-                stopped = true;
-            } else if (k == KEY_ESC) {
-                cancelled = true;
-            }
-        }
-        if (ended || stopped || cancelled) break;
-    }
+    return true;
+}
+
+bool record_listen(Take& t) {
+    static std::vector<float> heard;
+    delay(10);
+    heard.clear();
+    mic_read(heard);
+    const bool ended = take_feed(t, heard.data(), heard.size());
+    const float level = take_level(t);
+    t.meter_mark = std::max(t.meter_mark, level);
+    draw_meter(level, t.meter_mark, t.clipped, take_voice_heard(t) && t.peak < TAKE_QUIET_PEAK);
+    draw_elapsed(take_seconds(t));
+    return ended;
+}
+
+void record_take_end(Take& t, bool cancelled) {
     mic_stop();
     if (t.end == TAKE_GOING) t.end = TAKE_STOPPED;
     static const char* const kEnds[] = {"going", "stopped", "silence", "nothing", "too long"};
@@ -463,7 +457,7 @@ void record_take() {
                                 {"bytes", static_cast<unsigned long>(r.bits.size())},
                                 {"clipped", r.clipped},
                                 {"quiet", r.quiet}});
-    draw_meter(0, loudest, r.clipped, r.quiet);
+    draw_meter(0, t.meter_mark, r.clipped, r.quiet);
     if (!r.ok) {
         show_message(r.error + ". PRESS SPACE TO TRY AGAIN.", 12);
         return;
@@ -481,7 +475,32 @@ void record_take() {
         colour = 14;
     }
     show_message(note, colour);
+    // Heard at once, as the child will hear it.
     play_bits(take_bits, true);
+}
+
+namespace {
+
+// Space or R: a take, until Space, a second of silence, or Esc (which drops it).
+void record_take() {
+    Take t;
+    if (!record_take_start(t)) return;
+    bool stopped = false, cancelled = false;
+    for (;;) {
+        const bool ended = record_listen(t);
+        while (kbhit()) {
+            const int k = getch();
+            if (k == 0) {
+                getch();
+            } else if (k == ' ') {
+                stopped = true;
+            } else if (k == KEY_ESC) {
+                cancelled = true;
+            }
+        }
+        if (ended || stopped || cancelled) break;
+    }
+    record_take_end(t, cancelled);
 }
 
 // N: the item keeps the default voice; a recording of the parent's goes only when they say so.
@@ -568,7 +587,7 @@ void save_stale() {
 
 }  // namespace
 
-int record_voice_main() {
+void record_screen_open() {
     if (registerfarbgidriver(CGA_driver_far) < 0 || registerfarbgidriver(EGAVGA_driver_far) < 0 ||
         registerfarbgidriver(Herc_driver_far) < 0 || registerfarbgifont(triplex_font_far) < 0)
         dos::exit(1);
@@ -601,7 +620,10 @@ int record_voice_main() {
         show_message(note, 14);
     else
         show_message("PRESS SPACE, THEN SAY THE WORDS ABOVE.", 15);
+}
 
+int record_voice_main() {
+    record_screen_open();
     for (;;) {
         int k = getch();
         if (k == 0) {
