@@ -27,12 +27,20 @@ struct Stream {
     uint64_t nbits = 0;
     double pos = 0;  // in samples of the recording
     bool speech = false;
-    bool end_noted = false;  // the device has taken the recording's last sample
+    bool end_noted = false;    // the device has taken the recording's last sample
+    bool start_noted = false;  // and its first
     double dc_x = 0, dc_y = 0, lp1 = 0, lp2 = 0;
     float gain = 0.5f;
 };
 Stream g_stream;
 std::atomic<uint64_t> g_last_sample_ns{0};
+std::atomic<uint64_t> g_first_sample_ns{0};
+
+uint64_t steady_ns() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
 
 float volume_gain(int volume) {
     return static_cast<float>(std::clamp(volume, 0, 100) / 100.0);
@@ -81,8 +89,12 @@ void render(Stream& s, float* out, int frames, int rate) {
 }  // namespace
 
 void speaker_render(float* out, int frames, int rate) {
-    render(g_stream, out, frames, rate);
     Stream& s = g_stream;
+    if (s.speech && !s.start_noted) {
+        s.start_noted = true;
+        g_first_sample_ns = steady_ns();
+    }
+    render(g_stream, out, frames, rate);
     if (s.speech && !s.end_noted && s.pos >= static_cast<double>(s.nbits)) {
         s.end_noted = true;
         g_last_sample_ns =
@@ -138,6 +150,7 @@ SpeakerPlayResult speaker_play_bits(const uint8_t* data, uint16_t nbytes, bool k
         g_stream.pos = 0;
         g_stream.speech = audio && nbytes > 0 && data;
         g_stream.end_noted = false;
+        g_stream.start_noted = false;
     }
     SpeakerPlayResult result{nbytes, false};
     const uint64_t start = g_backend->now_us();
@@ -182,6 +195,10 @@ SpeakerPlayResult speaker_play_bits(const uint8_t* data, uint16_t nbytes, bool k
 
 uint64_t speaker_last_sample_ns() {
     return g_last_sample_ns;
+}
+
+uint64_t speaker_first_sample_ns() {
+    return g_first_sample_ns;
 }
 
 std::vector<float> speaker_render_bits(const uint8_t* data, size_t nbytes, int rate, int volume) {

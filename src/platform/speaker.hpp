@@ -29,6 +29,8 @@ SpeakerPlayResult speaker_play_bits(const uint8_t* data, uint16_t nbytes, bool k
 // When the audio device took the last sample of the latest recording, as nanoseconds of
 // std::chrono::steady_clock, or 0 before it has; for benchmarks of the audio path.
 uint64_t speaker_last_sample_ns();
+// When it took the first sample of the latest recording, likewise.
+uint64_t speaker_first_sample_ns();
 
 // The recording rendered at `rate` samples a second through the same filter and volume that
 // the program plays it with, as floats in -1 to 1, for tools that let a parent hear it.
