@@ -169,17 +169,27 @@ SpeakerPlayResult speaker_play_bits(const uint8_t* data, uint16_t nbytes, bool k
         g_backend->wait_until(end, key_stop);
     }
     if (audio && !result.stopped_by_key && nbytes > 0) {
-        // The device may run a little behind the clock: wait until it has taken the last
-        // sample, then for what its buffer still holds to be heard.
-        const uint64_t give_up = g_backend->now_us() + 500000;
+        // The device may run behind the clock: wait until it has taken the last sample, then
+        // for what its buffer still holds to be heard. A sound server can take most of a
+        // second to start a stream it has just opened, so only a device that has taken
+        // nothing for a second is given up on.
+        uint64_t progress_at = g_backend->now_us();
+        double seen = -1;
         for (;;) {
-            bool taken;
+            double pos;
             {
                 AudioLock lock;
-                taken = g_stream.pos >= static_cast<double>(g_stream.nbits);
+                pos = g_stream.pos;
             }
-            if (taken || g_backend->now_us() >= give_up) break;
-            g_backend->wait_until(g_backend->now_us() + 2000, false);
+            if (pos >= static_cast<double>(g_stream.nbits)) break;
+            const uint64_t now = g_backend->now_us();
+            if (pos != seen) {
+                seen = pos;
+                progress_at = now;
+            } else if (now - progress_at >= 1000000) {
+                break;
+            }
+            g_backend->wait_until(now + 2000, false);
         }
         g_backend->wait_until(g_backend->now_us() + g_backend->audio_latency_us(), false);
     }

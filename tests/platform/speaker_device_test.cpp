@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Speech played to a sound device that is slow to start: a sound server can take most of a
+// second to begin a stream it has just opened, and a recording must still be heard whole; a
+// device that never takes anything must not hold the program for ever.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "platform/internal.hpp"
+#include "platform/speaker.hpp"
+
+namespace {
+
+// A backend on a virtual clock whose sound device starts taking samples only `start_us` after
+// the first sound, then at 48 kHz.
+class SlowDevice final : public plat::Backend {
+  public:
+    explicit SlowDevice(uint64_t start_us) : start_us_(start_us) {}
+    bool open_display(int, int, std::string&) override { return true; }
+    void close_display() override {}
+    void present() override {}
+    uint64_t now_us() override { return t_; }
+    void wait_until(uint64_t until, bool) override {
+        while (t_ < until) {
+            t_ = std::min(until, t_ + 1000);
+            if (t_ >= start_us_) {
+                float out[48];
+                plat::speaker_render(out, 48, 48000);  // a millisecond of the device
+                for (float v : out) heard_ += v != 0 ? 1 : 0;
+            }
+        }
+    }
+    void pump() override {}
+    void idle_for_key() override {}
+    uint64_t pace_slack_us() override { return 0; }
+    void audio_wake() override {}
+    bool has_audio() override { return true; }
+    void audio_lock() override {}
+    void audio_unlock() override {}
+    uint64_t audio_latency_us() override { return 10000; }
+
+    uint64_t start_us_, t_ = 0;
+    long heard_ = 0;  // frames of the device that were not silent
+};
+
+TEST(SpeakerDevice, ARecordingIsHeardWholeWhenTheDeviceIsSlowToStart) {
+    struct Case {
+        uint64_t start_us;
+        bool heard_whole;
+    };
+    // 207 bytes: 100 ms. A device that starts 0.8 s late still gets all of it; one that takes
+    // nothing is given up on a second after the recording's end.
+    for (const Case& c : {Case{0, true}, Case{800000, true}, Case{50000000, false}}) {
+        SlowDevice dev(c.start_us);
+        plat::g_backend = &dev;
+        plat::speaker_reset();
+        const std::vector<uint8_t> rec(207, 0xF0);
+        const uint64_t before = speaker_last_sample_ns();
+        speaker_play_bits(rec.data(), static_cast<uint16_t>(rec.size()), false);
+        EXPECT_EQ(speaker_last_sample_ns() != before, c.heard_whole) << c.start_us;
+        if (c.heard_whole) {
+            // The whole 100 ms came out of the device (and its filter's short tail).
+            EXPECT_GE(dev.heard_, 4800) << c.start_us;
+            EXPECT_LE(dev.t_, c.start_us + 150000) << c.start_us;
+        } else {
+            EXPECT_EQ(dev.heard_, 0);
+            EXPECT_LE(dev.t_, 100000u + 1000000u + 20000u);
+        }
+        plat::g_backend = nullptr;
+    }
+}
+
+}  // namespace
