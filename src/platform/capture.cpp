@@ -72,7 +72,7 @@ bool mic_open(std::string& error) {
         if (read_wav_mono(cfg.mic_wav, samples, rate, error))
             g_mic = std::make_unique<FileMic>(std::move(samples), rate);
     } else if (cfg.headless) {
-        error = "a run without a window has no microphone (--mic-wav FILE gives it one)";
+        error = "none in a run without a window (--mic-wav FILE gives it one)";
     } else {
         g_mic.reset(make_sdl_capture(error));
     }
@@ -101,6 +101,10 @@ int mic_rate() {
 
 void mic_start() {
     if (!g_mic) return;
+    // A take is played back as soon as it ends: the sound device is kept open while listening,
+    // so that it does not rest and then have to start again (a sound server may take a second
+    // to start a stream it has just opened).
+    g_backend->audio_wake();
     g_mic->start();
     trace_event("mic_start", {{"at", g_mic->position()}});
 }
@@ -110,5 +114,7 @@ void mic_stop() {
 }
 
 size_t mic_read(std::vector<float>& out) {
-    return g_mic ? g_mic->read(out) : 0;
+    if (!g_mic) return 0;
+    g_backend->audio_wake();
+    return g_mic->read(out);
 }
