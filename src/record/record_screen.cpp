@@ -613,7 +613,7 @@ void record_screen_open() {
     trace_item();
     const std::string note = shadowing_note();
     if (!mic_ok)
-        show_message("NO MICROPHONE: " + mic_error + ". YOU CAN STILL LISTEN (P).", 12);
+        show_message("NO MICROPHONE, BUT YOU CAN STILL LISTEN (P): " + mic_error, 12);
     else if (!problems.empty())
         show_message("SOME LIBRARIES COULD NOT BE READ: " + problems, 12);
     else if (!note.empty())

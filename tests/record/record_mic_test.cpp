@@ -62,7 +62,7 @@ TEST(Mic, NoneWithoutAFileInAHeadlessRunOrWithABadFile) {
         MicRun run("");
         std::string error;
         EXPECT_FALSE(mic_open(error));
-        EXPECT_NE(error.find("no microphone"), std::string::npos) << error;
+        EXPECT_NE(error.find("none in a run without a window"), std::string::npos) << error;
         EXPECT_FALSE(mic_is_open());
         std::vector<float> heard;
         mic_start();
@@ -113,7 +113,7 @@ TEST(Mic, SdlCaptureHearsTheDevice) {
         ASSERT_TRUE(run.ok);
         std::string error;
         EXPECT_FALSE(mic_open(error));
-        EXPECT_NE(error.find("no microphone"), std::string::npos) << error;
+        EXPECT_NE(error.find("no sound system"), std::string::npos) << error;
     }
     ::unsetenv("SDL_AUDIODRIVER");
     ::unsetenv("SDL_DISKAUDIOFILEIN");

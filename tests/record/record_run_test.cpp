@@ -234,7 +234,8 @@ TEST(RecordScreen, WithoutAMicrophoneTheScreenSaysSoAndNothingChanges) {
     EXPECT_FALSE(r.events("mic_open")[0].value("ok", true));
     const auto m = messages(r);
     ASSERT_GE(m.size(), 2u);
-    EXPECT_EQ(m[0].rfind("NO MICROPHONE: ", 0), 0u) << m[0];
+    EXPECT_EQ(m[0].rfind("NO MICROPHONE, BUT YOU CAN STILL LISTEN (P): none in a run", 0), 0u)
+        << m[0];
     EXPECT_EQ(std::count_if(m.begin(), m.end(),
                             [](const std::string& t) { return t.rfind("NO MICROPHONE", 0) == 0; }),
               2);

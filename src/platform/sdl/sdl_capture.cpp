@@ -51,7 +51,7 @@ class SdlCapture final : public CaptureDevice {
 
 CaptureDevice* make_sdl_capture(std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = std::string("no microphone: no sound system (") + SDL_GetError() + ")";
+        error = std::string("no sound system (") + SDL_GetError() + ")";
         return nullptr;
     }
     SDL_AudioSpec want{}, have{};
@@ -64,7 +64,7 @@ CaptureDevice* make_sdl_capture(std::string& error) {
     // device gives to 48 kHz mono floats.
     SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
     if (dev == 0) {
-        error = std::string("no microphone was found (") + SDL_GetError() + ")";
+        error = std::string("none could be opened (") + SDL_GetError() + ")";
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
