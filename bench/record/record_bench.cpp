@@ -4,7 +4,9 @@
 //
 //   record_bench latency [RUNS]
 //       From the end of a 2 s take (it stops itself after a second of silence) to the moment
-//       the sound device takes the first sample of its one-bit playback. The microphone is a
+//       the sound device takes the first sample of its one-bit playback, and to the moment the
+//       playback is under way (the last sample taken, less the recording's length: a device
+//       may take the first samples into its buffer long before it plays them). The microphone is a
 //       WAV file heard in real time (--mic-wav), so only the output path is a real device:
 //       SDL's choice, or SDL_AUDIODRIVER. The output device has rested before each take, as it
 //       does while a take is recorded, so its opening is counted.
@@ -109,7 +111,7 @@ int latency(int runs, const std::string& dir) {
         "the sound server's own latency come on top of the figures below\n",
         driver ? driver : "SDL's choice");
     record_screen_open();
-    std::vector<double> to_sound, convert, take_len;
+    std::vector<double> to_first, to_sound, convert, take_len;
     for (int i = 0; i < runs; ++i) {
         clock_wait_us(2500000);  // the sound device rests, as during a long take
         Take t;
@@ -117,11 +119,19 @@ int latency(int runs, const std::string& dir) {
         while (!record_listen(t)) {
         }
         const uint64_t end = now_ns();
-        const uint64_t before = speaker_first_sample_ns();
+        const uint64_t before = speaker_first_sample_ns(), before_last = speaker_last_sample_ns();
         record_take_end(t, false);
-        const uint64_t first = speaker_first_sample_ns();
+        const uint64_t first = speaker_first_sample_ns(), last = speaker_last_sample_ns();
         if (first != before && first > end)
-            to_sound.push_back(static_cast<double>(first - end) / 1e6);
+            to_first.push_back(static_cast<double>(first - end) / 1e6);
+        // A device fills its buffer with the first samples at once, then takes them at the
+        // pace they play: the last sample taken, less the recording's length, is when the
+        // playback got under way.
+        const TakeResult kept = take_finish(t);
+        const double length_ns =
+            static_cast<double>(speaker_bytes_duration_us(kept.bits.size())) * 1e3;
+        if (last != before_last && static_cast<double>(last - end) > length_ns)
+            to_sound.push_back((static_cast<double>(last - end) - length_ns) / 1e6);
         const uint64_t c0 = now_ns();
         const TakeResult r = take_finish(t);
         convert.push_back(static_cast<double>(now_ns() - c0) / 1e6);
@@ -129,7 +139,8 @@ int latency(int runs, const std::string& dir) {
     }
     print_stats("take kept (trimmed), ms of sound", take_len);
     print_stats("trim, level and convert alone", convert);
-    print_stats("end of take -> first sample played", to_sound);
+    print_stats("end of take -> device takes the first sample", to_first);
+    print_stats("end of take -> playback under way", to_sound);
     if (to_sound.empty()) std::printf("no sample reached a sound device\n");
     platform_end(0, "bench");
     return 0;
