@@ -94,8 +94,9 @@ struct TakeResult {
     std::string error;  // why it was refused: nothing heard, too long
     bool clipped = false;
     bool quiet = false;
-    size_t from = 0, to = 0;    // the part kept, in samples of the take
-    std::vector<uint8_t> bits;  // the one-bit recording
+    size_t from = 0, to = 0;                  // the part kept, in samples of the take
+    size_t context_from = 0, context_to = 0;  // the part the conversion was given
+    std::vector<uint8_t> bits;                // the one-bit recording
 };
 
 // Trims the take to the voice, then levels and converts it as suits a microphone recording;
@@ -103,8 +104,10 @@ struct TakeResult {
 TakeResult take_finish(const Take& t);
 
 struct Audio;
-// The one place that says how a microphone recording becomes one-bit sound.
-std::string record_convert(const Audio& in, std::vector<uint8_t>& bits);
+// The one place that says how a microphone recording becomes one-bit sound: `in` converted,
+// and the bits of its samples keep_from to keep_to kept.
+std::string record_convert(const Audio& in, size_t keep_from, size_t keep_to,
+                           std::vector<uint8_t>& bits);
 
 // --- The parent's libraries ------------------------------------------------------------------
 

@@ -454,6 +454,8 @@ void record_take_end(Take& t, bool cancelled) {
                                 {"error", r.error},
                                 {"from", static_cast<unsigned long>(r.from)},
                                 {"to", static_cast<unsigned long>(r.to)},
+                                {"context_from", static_cast<unsigned long>(r.context_from)},
+                                {"context_to", static_cast<unsigned long>(r.context_to)},
                                 {"bytes", static_cast<unsigned long>(r.bits.size())},
                                 {"clipped", r.clipped},
                                 {"quiet", r.quiet}});

@@ -21,6 +21,8 @@ constexpr float kAboveNoise = 3.5f;
 constexpr size_t kVoiceBlocks = 3;
 // Kept around the voice, so that soft beginnings and endings are not cut.
 constexpr double kLeadS = 0.05, kTailS = 0.15;
+// And given to the conversion, which learns the room's noise from it.
+constexpr double kContextS = 0.4;
 
 // The room's noise: the level of its quietest 300 ms so far (or tenth, early on). A level
 // heard all through the take, a hum say, is noise, not a voice; one dropped block is not the
@@ -113,13 +115,30 @@ float take_level(const Take& t) {
     return p;
 }
 
-std::string record_convert(const Audio& in, std::vector<uint8_t>& bits) {
-    // Microphone recordings: a Schmitt trigger at 2 % of the peak keeps the room's hiss out of
-    // the pauses, after the converter's high-pass, pre-emphasis and levelling to the peak.
-    ConvertOptions opt;
-    opt.method = OneBitMethod::schmitt;
-    opt.hysteresis = 0.02;
-    return convert_audio(in, opt, bits);
+std::string record_convert(const Audio& in, size_t keep_from, size_t keep_to,
+                           std::vector<uint8_t>& bits) {
+    // The setting the voice module has measured to suit a microphone's recordings. It tells
+    // the room's noise from the lead-in and the tail, so it is given some of each, and what it
+    // makes of them is cut off afterwards.
+    const ConvertOptions opt = convert_options_for(ConvertUse::microphone);
+    std::vector<uint8_t> all;
+    ConvertSource source;
+    std::string err = convert_audio(in, opt, all, &source);
+    if (!err.empty()) return err;
+    // Input sample i is sample i * R / rate at the speaker's rate; the bits start at `first`.
+    const double r = SPEAKER_SAMPLE_RATE / in.rate;
+    const size_t n = all.size() * 8;
+    auto bit_of = [&](size_t i) {
+        const auto k = static_cast<long long>(std::llround(static_cast<double>(i) * r)) -
+                       static_cast<long long>(source.first);
+        return static_cast<size_t>(std::clamp<long long>(k, 0, static_cast<long long>(n)));
+    };
+    const size_t from = bit_of(keep_from), to = std::max(from, bit_of(keep_to));
+    bits.assign((to - from + 7) / 8, 0);
+    for (size_t k = from; k < to; ++k)
+        if ((all[k >> 3] >> (7 - (k & 7))) & 1)
+            bits[(k - from) >> 3] |= static_cast<uint8_t>(0x80 >> ((k - from) & 7));
+    return "";
 }
 
 TakeResult take_finish(const Take& t) {
@@ -141,11 +160,15 @@ TakeResult take_finish(const Take& t) {
         voice_peak = std::max(voice_peak, std::fabs(t.samples[i]));
     r.quiet = voice_peak < TAKE_QUIET_PEAK;
 
+    // The conversion is given more of the room around the voice than is kept.
+    const auto context = static_cast<size_t>(kContextS * t.rate);
+    r.context_from = start > context ? start - context : 0;
+    r.context_to = std::min(t.samples.size(), end + context);
     Audio a;
     a.rate = t.rate;
-    a.samples.assign(t.samples.begin() + static_cast<std::ptrdiff_t>(r.from),
-                     t.samples.begin() + static_cast<std::ptrdiff_t>(r.to));
-    std::string err = record_convert(a, r.bits);
+    a.samples.assign(t.samples.begin() + static_cast<std::ptrdiff_t>(r.context_from),
+                     t.samples.begin() + static_cast<std::ptrdiff_t>(r.context_to));
+    std::string err = record_convert(a, r.from - r.context_from, r.to - r.context_from, r.bits);
     if (!err.empty()) {
         r.error = "THE TAKE COULD NOT BE CONVERTED: " + err;
         return r;

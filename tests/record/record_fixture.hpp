@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/platform.hpp"
+#include "platform/speaker.hpp"
 #include "support/headless_run.hpp"
 #include "voice/converter.hpp"
 
@@ -22,18 +23,24 @@ constexpr int kRate = 48000;
 
 inline std::vector<float> silence(double secs, int rate = kRate);
 
-// A vowel-like buzz: a 150 Hz voice with two formants, swelling in and out over `secs`.
+// A vowel-like buzz: a voice's pulses at `pitch` ringing two formants (700 and 1800 Hz),
+// swelling in and out over `secs`, its loudest at `peak`.
 inline std::vector<float> voice(double secs, float peak, double pitch = 150, int rate = kRate) {
     const auto n = static_cast<size_t>(secs * rate);
     std::vector<float> x(n);
     const double pi = 3.14159265358979;
+    float top = 0;
     for (size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / rate;
-        const double env = std::sin(pi * t / secs);
-        const double s = 0.6 * std::sin(2 * pi * pitch * t) + 0.3 * std::sin(2 * pi * 700 * t) +
-                         0.15 * std::sin(2 * pi * 2300 * t);
-        x[i] = static_cast<float>(peak * std::sqrt(env) * s / 1.05);
+        const double since = std::fmod(t, 1.0 / pitch);  // since the last pulse
+        const double env = std::sqrt(std::sin(pi * t / secs));
+        const double s = 0.6 * std::exp(-since * 300) * std::sin(2 * pi * 700 * since) +
+                         0.35 * std::exp(-since * 500) * std::sin(2 * pi * 1800 * since);
+        x[i] = static_cast<float>(env * s);
+        top = std::max(top, std::fabs(x[i]));
     }
+    if (top > 0)
+        for (float& v : x) v *= peak / top;
     return x;
 }
 
@@ -86,6 +93,50 @@ inline std::vector<float> write_mic(const std::string& path, const std::vector<f
     Audio a;
     EXPECT_EQ(read_audio(path, a), "");
     return a.samples;
+}
+
+// What a stretch of the microphone [from, to) becomes as the voice module's microphone setting
+// converts it, given the room around it [context_from, context_to): the bits of the kept
+// stretch, at the speaker's rate.
+inline std::vector<uint8_t> converted_stretch(const std::vector<float>& mic, size_t context_from,
+                                              size_t context_to, size_t from, size_t to,
+                                              int rate = kRate) {
+    Audio a;
+    a.rate = rate;
+    a.samples.assign(mic.begin() + static_cast<std::ptrdiff_t>(context_from),
+                     mic.begin() + static_cast<std::ptrdiff_t>(context_to));
+    std::vector<uint8_t> all;
+    ConvertSource src;
+    EXPECT_EQ(convert_audio(a, convert_options_for(ConvertUse::microphone), all, &src), "");
+    std::string bits;  // as '0' and '1'
+    for (size_t k = 0; k < all.size() * 8; ++k)
+        bits += ((all[k / 8] >> (7 - k % 8)) & 1) ? '1' : '0';
+    const double per_sample = SPEAKER_SAMPLE_RATE / rate;
+    auto at = [&](size_t i) {
+        long long k = std::llround(static_cast<double>(i - context_from) * per_sample) -
+                      static_cast<long long>(src.first);
+        return static_cast<size_t>(
+            std::clamp<long long>(k, 0, static_cast<long long>(bits.size())));
+    };
+    const std::string kept = bits.substr(at(from), at(to) - at(from));
+    std::vector<uint8_t> out((kept.size() + 7) / 8, 0);
+    for (size_t k = 0; k < kept.size(); ++k)
+        if (kept[k] == '1') out[k / 8] |= static_cast<uint8_t>(0x80 >> (k % 8));
+    return out;
+}
+
+// The first and last bit where a recording's level changes (where its sound is), or -1.
+inline std::pair<long, long> sounding_span(const std::vector<uint8_t>& bits) {
+    long first = -1, last = -1;
+    for (size_t k = 1; k < bits.size() * 8; ++k) {
+        const int a = (bits[(k - 1) / 8] >> (7 - (k - 1) % 8)) & 1,
+                  b = (bits[k / 8] >> (7 - k % 8)) & 1;
+        if (a != b) {
+            if (first < 0) first = static_cast<long>(k);
+            last = static_cast<long>(k);
+        }
+    }
+    return {first, last};
 }
 
 // The user's data and cache folders in a temporary folder, for a test and its runs.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/speaker.hpp"
 #include "record/record.hpp"
 #include "record/record_fixture.hpp"
 #include "speech/speech_keys.hpp"
@@ -106,17 +107,21 @@ TEST(RecordScreen, TwoTakesKeptAndOneSkippedAreSavedAndSaid) {
         EXPECT_GE(from, static_cast<size_t>((starts[i] - 0.1) * kRate)) << i;
         EXPECT_GE(to, static_cast<size_t>((starts[i] + lengths[i] - 0.02) * kRate)) << i;
         EXPECT_LE(to, static_cast<size_t>((starts[i] + lengths[i] + 0.2) * kRate)) << i;
-        // That stretch converted here as a microphone recording is converted: a Schmitt
-        // trigger at 2 % of the peak.
-        Audio part;
-        part.rate = kRate;
-        part.samples.assign(s.mic_sound.begin() + static_cast<std::ptrdiff_t>(from),
-                            s.mic_sound.begin() + static_cast<std::ptrdiff_t>(to));
-        ConvertOptions opt;
-        opt.method = OneBitMethod::schmitt;
-        opt.hysteresis = 0.02;
-        std::vector<uint8_t> bits;
-        ASSERT_EQ(convert_audio(part, opt, bits), "");
+        // That stretch converted here as the voice module's microphone setting converts it,
+        // given the room around it that the screen gave.
+        const size_t at = starts_at[i].value("at", 0ul);
+        const std::vector<uint8_t> bits =
+            converted_stretch(s.mic_sound, at + results[i].value("context_from", 0ul),
+                              at + results[i].value("context_to", 0ul), from, to);
+        // And it sounds where the word is: its first and last changes of level fall within
+        // the word (the bits start at the stretch's start, at the speaker's rate).
+        const auto span = sounding_span(bits);
+        const double first_s = static_cast<double>(from) / kRate + span.first / SPEAKER_SAMPLE_RATE,
+                     last_s = static_cast<double>(from) / kRate + span.second / SPEAKER_SAMPLE_RATE;
+        EXPECT_GE(first_s, starts[i] - 0.03) << i;
+        EXPECT_LE(first_s, starts[i] + 0.1) << i;
+        EXPECT_LE(last_s, starts[i] + lengths[i] + 0.03) << i;
+        EXPECT_GE(last_s, starts[i] + lengths[i] - 0.15) << i;
         EXPECT_EQ(bits.size(), results[i].value("bytes", 0ul));
         takes.push_back(bits);
     }

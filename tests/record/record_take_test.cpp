@@ -72,18 +72,10 @@ TEST(Take, KeepsTheVoiceWithALittleAroundIt) {
     EXPECT_LE(from, 0.65);
     EXPECT_GE(to, 1.49);
     EXPECT_LE(to, 1.70);
-    // Converted as a microphone recording: what convert_audio gives for that part with a
-    // Schmitt trigger at 2 %.
-    Audio part;
-    part.rate = kRate;
-    part.samples.assign(t.samples.begin() + static_cast<std::ptrdiff_t>(r.from),
-                        t.samples.begin() + static_cast<std::ptrdiff_t>(r.to));
-    ConvertOptions opt;
-    opt.method = OneBitMethod::schmitt;
-    opt.hysteresis = 0.02;
-    std::vector<uint8_t> bits;
-    ASSERT_EQ(convert_audio(part, opt, bits), "");
-    EXPECT_EQ(r.bits, bits);
+    // Converted as the voice module's microphone setting converts it, given the room around.
+    EXPECT_LE(r.context_from, r.from);
+    EXPECT_GE(r.context_to, r.to);
+    EXPECT_EQ(r.bits, converted_stretch(t.samples, r.context_from, r.context_to, r.from, r.to));
     EXPECT_FALSE(r.clipped);
     EXPECT_FALSE(r.quiet);
 }
