@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/capture.hpp"
 #include "platform/clock.hpp"
 #include "platform/platform.hpp"
 #include "platform/speaker.hpp"
@@ -142,6 +143,7 @@ int latency(int runs, const std::string& dir) {
     print_stats("end of take -> device takes the first sample", to_first);
     print_stats("end of take -> playback under way", to_sound);
     if (to_sound.empty()) std::printf("no sample reached a sound device\n");
+    mic_close();
     platform_end(0, "bench");
     return 0;
 }
@@ -195,6 +197,7 @@ int meter(const std::string& fifo, int runs, const std::string& dir) {
     stop = true;
     writer.join();
     print_stats("sound written -> meter drawn", lags);
+    mic_close();
     platform_end(0, "bench");
     return lags.empty() ? 1 : 0;
 }

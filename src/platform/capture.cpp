@@ -53,11 +53,6 @@ class FileMic final : public CaptureDevice {
 std::unique_ptr<CaptureDevice> g_mic;
 
 }  // namespace
-
-void capture_shutdown() {
-    g_mic.reset();
-}
-
 }  // namespace plat
 
 using namespace plat;

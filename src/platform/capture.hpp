@@ -12,6 +12,8 @@
 // Opens the microphone, not yet listening. False, with the reason in `error`, when there is
 // none; then nothing else has changed.
 bool mic_open(std::string& error);
+// Closes it; the program does so before it returns or the run ends, while the sound system
+// is still there.
 void mic_close();
 bool mic_is_open();
 // Samples a second of what mic_read gives.

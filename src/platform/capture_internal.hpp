@@ -28,7 +28,4 @@ CaptureDevice* make_sdl_capture(std::string& error);
 // a WAV that can be read.
 bool read_wav_mono(const std::string& path, std::vector<float>& out, int& rate, std::string& error);
 
-// Closes the microphone at the end of a run, before the backend goes.
-void capture_shutdown();
-
 }  // namespace plat

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/capture_internal.hpp"
 #include "platform/internal.hpp"
 #include "platform/settings.hpp"
 #include "platform/trace.hpp"
@@ -175,7 +174,6 @@ bool platform_begin(const PlatformConfig& cfg) {
 void platform_end(int code, const std::string& reason) {
     using namespace plat;
     if (!g_backend) return;
-    capture_shutdown();
     speaker_tone(0);
     if (g_screen.open) {
         g_backend->close_display();

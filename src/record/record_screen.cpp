@@ -625,6 +625,11 @@ void record_screen_open() {
 }
 
 int record_voice_main() {
+    // However the run ends (the window closed during a take throws through here), the
+    // microphone is closed while the sound system is still up.
+    struct MicCloser {
+        ~MicCloser() { mic_close(); }
+    } closer;
     record_screen_open();
     for (;;) {
         int k = getch();

@@ -23,7 +23,10 @@ struct MicRun {
         cfg.record_voice = true;
         ok = platform_begin(cfg);
     }
-    ~MicRun() { platform_end(0, "test"); }
+    ~MicRun() {
+        mic_close();
+        platform_end(0, "test");
+    }
     bool ok = false;
 };
 
