@@ -613,7 +613,13 @@ void record_screen_open() {
                                  {"user_dir", record_user_dir()}});
     draw_screen();
     trace_item();
-    const std::string note = shadowing_note();
+    std::string note = shadowing_note(), missing;
+    for (int lib = 0; lib < LIB_WORDS; ++lib)
+        if (record_libraries[lib].default_path.empty())
+            missing += std::string(" ") + record_library_names[lib];
+    if (!missing.empty())
+        note = "THE DEFAULT VOICE WAS NOT FOUND (" + missing.substr(1) +
+               "): WHAT YOU DO NOT RECORD THERE STAYS SILENT.";
     if (!mic_ok)
         show_message("NO MICROPHONE, BUT YOU CAN STILL LISTEN (P): " + mic_error, 12);
     else if (!problems.empty())

@@ -314,3 +314,25 @@ TEST(RecordScreen, ArrowsMoveBetweenItemsAndParts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without the default voice the screen says what will stay silent, and still saves the takes.
+TEST(RecordScreen, WithoutTheDefaultVoiceItSaysWhatStaysSilent) {
+    Screen s;
+    s.microphone(join({silence(0.5), voice(0.6, 0.5), silence(2)}));
+    testsupport::RunOptions o;
+    o.keys = "<idle><Space><idle><Enter><idle><Esc>";
+    o.args = {"--record-voice", "--mic-wav", s.mic};
+    o.data_dir = s.files.path();  // holds only the microphone's file
+    o.env = s.user.env();
+    RunResult r = run_headless(o);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(said(r, "THE DEFAULT VOICE WAS NOT FOUND (alphabet.slb banger.slb abcsong.slb)"))
+        << r.trace_text();
+    const RecordBits saved = s.library(s.user.voice() + "/alphabet.slb");
+    EXPECT_EQ(saved.size(), 1u);
+    EXPECT_TRUE(saved.count("A"));
+}
+
+}  // namespace
