@@ -1,0 +1,70 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# One real take, as a parent makes it: the recording screen in a window under Xvfb (with
+# openbox, or none), a private PulseAudio daemon whose default source is a null sink's monitor
+# that paplay plays a spoken word into, and the program's output on another null sink recorded
+# with parecord. Space is pressed with xdotool; the take stops itself, is played back, Enter
+# keeps it, Esc leaves. It prints the trace of the take, the files saved and what was heard.
+#
+#   bench/record/real-take.sh BUILD_DIR [DISPLAY_NUMBER] [openbox]
+set -eu
+build=$(cd "${1:?build folder}" && pwd)
+display=${2:-160}
+wm=${3:-}
+work=$(mktemp -d /tmp/letravox-take-XXXXXX)
+mkdir -p "$work/home" "$work/run" "$work/data"
+chmod 700 "$work/run"
+export HOME="$work/home" PULSE_RUNTIME_PATH="$work/run" XDG_RUNTIME_DIR="$work/run"
+export PULSE_SERVER="unix:$work/run/native"
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --log-target=file:"$work/pulse.log" \
+    -L "module-native-protocol-unix socket=$work/run/native" \
+    -L "module-null-sink sink_name=out rate=48000" -L "module-null-sink sink_name=mic rate=48000" &
+pids+=($!)
+for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+pactl set-default-sink out
+pactl set-default-source mic.monitor
+export DISPLAY=":$display"
+sleep 0.5
+if [ "$wm" = openbox ]; then openbox >/dev/null 2>&1 & pids+=($!); sleep 1; fi
+# The word: espeak-ng's "A", with a breath before and the silence after.
+espeak-ng -s 120 -w "$work/word.wav" "ay"
+sox -n -r 22050 -c 1 -b 16 "$work/lead.wav" trim 0 0.3
+sox -n -r 22050 -c 1 -b 16 "$work/tail.wav" trim 0 2.5
+sox "$work/lead.wav" "$work/word.wav" "$work/tail.wav" "$work/mic.wav"
+parecord -d out.monitor --file-format=wav --rate=48000 --channels=1 "$work/heard.wav" &
+rec=$!
+XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=pulse "$build/letravox" --record-voice --scale 1 \
+    --trace "$work/trace.jsonl" --data-dir "$build/data" >"$work/out.log" 2>&1 &
+prog=$!
+sleep 3
+xdotool mousemove 640 500
+xdotool key space
+sleep 0.3
+paplay -d mic "$work/mic.wav"
+sleep 3
+xdotool key Return
+sleep 1
+xdotool key Escape
+wait "$prog" && echo "program: exit code 0" || echo "program: exit code $?"
+sleep 2
+kill -INT "$rec"
+wait "$rec" 2>/dev/null || true
+grep -E '"(mic_open|take_start|take_end|take_result|take_play|take_keep|record_save|exit)"' \
+    "$work/trace.jsonl" | cut -c1-200
+find "$work/data" -type f -printf '%P %s bytes\n' | sort
+python3 - "$work/heard.wav" <<'PY'
+import struct, sys, wave
+w = wave.open(sys.argv[1]); r = w.getframerate(); d = w.readframes(w.getnframes())
+x = struct.unpack('<%dh' % (len(d) // 2), d)
+blocks = [i for i in range(0, len(x) - 480, 480) if max(abs(v) for v in x[i:i + 480]) > 300]
+print('heard on the output: %.2f s of sound in %.2f s recorded' % (len(blocks) / 100, len(x) / r))
+PY
