@@ -16,8 +16,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/datafiles.hpp"
 #include "record/record.hpp"
@@ -29,6 +27,9 @@
 RecordLibraryState record_libraries[RECORD_LIBRARIES];
 
 namespace {
+
+// Far more than the program's libraries need: 76 recordings of 64 KiB each are under 5 MiB.
+constexpr off_t kMaxLibraryBytes = 64 << 20;
 
 bool exists(const std::string& path) {
     struct stat st;
@@ -143,14 +144,27 @@ std::string record_takes_dir() {
 
 std::string record_read_library(const std::string& path, RecordBits& out) {
     out.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return path + ": cannot be opened";
-    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
+    // Opened without waiting and checked after: a FIFO or a device put in the library's place
+    // is refused, not waited on, and a file far past any library is not read into memory.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return path + ": cannot be opened";
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxLibraryBytes) {
+        ::close(fd);
+        return path + ": not a speech library (not a plain file, or far too big)";
+    }
+    std::vector<uint8_t> file(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < file.size()) {
+        const ssize_t n =
+            ::pread(fd, file.data() + got, file.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    file.resize(got);
     // Loaded through the program's own module, so the recordings are what the program plays.
     // Its 64-character path limit is met by the open file's short name under /proc.
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) return path + ": cannot be opened";
     const std::string proc = "/proc/self/fd/" + std::to_string(fd);
     std::vector<uint8_t> packed(SPEECH_BUFFER_SIZE), play(SPEECH_BUFFER_SIZE);
     SpeechParams saved = slb_params;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -207,6 +208,22 @@ TEST_F(RecordStore, TheDefaultsAreNeverWritten) {
     EXPECT_NE(record_reset(removed), "");
     EXPECT_TRUE(removed.empty());
     EXPECT_EQ(tree(shared), before);
+}
+
+// What the user's folder holds in a library's place is never waited on or trusted: a FIFO is
+// passed over, bytes that are no library are reported, and the default voice is still there.
+TEST_F(RecordStore, AStrangeFileInALibrarysPlaceIsReportedNotWaitedOn) {
+    fs::create_directories(user.voice());
+    ASSERT_EQ(::mkfifo((user.voice() + "/alphabet.slb").c_str(), 0600), 0);
+    std::ofstream(user.voice() + "/banger.slb") << "not a library at all";
+    // The FIFO is passed over (the search takes plain files only); the other is refused.
+    const std::string problems = record_load();
+    EXPECT_EQ(problems.find("alphabet.slb"), std::string::npos) << problems;
+    EXPECT_NE(problems.find(user.voice() + "/banger.slb: not a speech library"), std::string::npos)
+        << problems;
+    EXPECT_TRUE(record_libraries[LIB_ALPHABET].own.empty());
+    EXPECT_TRUE(record_libraries[LIB_BANGER].own.empty());
+    EXPECT_FALSE(record_libraries[LIB_ALPHABET].defaults.empty());
 }
 
 TEST_F(RecordStore, ResetRemovesEveryLibraryOfTheParentsAndNothingElse) {
