@@ -3,7 +3,9 @@
 // to turn typed text into the codes a DOS program saw.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace cp437 {
 
@@ -49,6 +51,88 @@ inline int from_unicode(uint32_t cp) {
     for (int i = 1; i < 256; ++i)
         if (unicode[i] == cp) return i;
     return -1;
+}
+
+// The small letters of the upper half whose capitals it holds, and those capitals: u, e acute,
+// a and o diaeresis, a ring, c cedilla, ae, n tilde, sigma, phi.
+inline constexpr uint8_t small_capital_pairs[][2] = {
+    {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E}, {0x86, 0x8F}, {0x87, 0x80},
+    {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5}, {0xE5, 0xE4}, {0xED, 0xE8},
+};
+
+// The capital of a letter where the character set has one; any other code as it is (the
+// accented small letters without a capital here, such as a grave, stay small).
+inline uint8_t to_upper(uint8_t c) {
+    if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
+    for (const auto& p : small_capital_pairs)
+        if (p[0] == c) return p[1];
+    return c;
+}
+
+// Letters: A to Z, a to z, the accented letters of the upper half and its Greek letters. The
+// signs among them (cent, pound, yen, peseta, florin, the ordinals) and digits are not.
+inline bool is_letter(uint8_t c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+    return (c >= 0x80 && c <= 0x9A) || (c >= 0xA0 && c <= 0xA5) || (c >= 0xE0 && c <= 0xEB) ||
+           c == 0xED || c == 0xEE;
+}
+
+// The small letter of a character, in Unicode: the Latin-1 and Greek capitals, and A to Z.
+inline uint32_t unicode_lower(uint32_t cp) {
+    if (cp >= 'A' && cp <= 'Z') return cp + 32;
+    if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) return cp + 32;
+    if (cp >= 0x391 && cp <= 0x3A9 && cp != 0x3A2) return cp + 32;
+    return cp;
+}
+
+inline void append_utf8(uint32_t cp, std::string& out) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Text in the PC character set as UTF-8 (code 0 ends it).
+inline std::string to_utf8(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (!c) break;
+        append_utf8(c < 0x80 ? c : unicode[c], out);
+    }
+    return out;
+}
+
+// One character of UTF-8 at s[i], strictly: no overlong forms, no surrogates, nothing past
+// U+10FFFF. Returns its length (i moves on by it), or 0 for bytes that are not UTF-8.
+inline size_t utf8_decode(const std::string& s, size_t i, uint32_t& cp) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    if (c < 0x80) return cp = c, 1;
+    size_t len = c >= 0xC2 && c <= 0xDF   ? 2
+                 : c >= 0xE0 && c <= 0xEF ? 3
+                 : c >= 0xF0 && c <= 0xF4 ? 4
+                                          : 0;
+    if (len == 0 || i + len > s.size()) return 0;
+    cp = c & (0x7Fu >> len);
+    for (size_t k = 1; k < len; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b(i + k) & 0x3F);
+    }
+    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return len;
 }
 
 }  // namespace cp437
