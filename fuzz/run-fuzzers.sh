@@ -12,13 +12,15 @@ jobs=$(nproc)
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DLETRAVOX_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j"$jobs" --target fuzz_slb_library fuzz_slb_decode fuzz_word_list
+cmake --build "$build" -j"$jobs" --target fuzz_slb_library fuzz_slb_decode fuzz_word_list \
+    fuzz_word_voice
 
 # Seeds: a small good library (HI, A, an empty name; stored, high-bit and escape packings),
 # without and with filler entries before its own, and stored bytes for each packing.
 seeds="$build/fuzz-seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds/fuzz_slb_library" "$seeds/fuzz_slb_decode" "$seeds/fuzz_word_list"
+mkdir -p "$seeds/fuzz_slb_library" "$seeds/fuzz_slb_decode" "$seeds/fuzz_word_list" \
+    "$seeds/fuzz_word_voice"
 library() {
     printf 'Sonaweave Library\x1a\x4c\x00\x00\x00'                      # directory at 76
     printf '\x00\x00\x00\x00\xaa\x55\x01\x00\x04\x00\x00\x00\x80\x40\x20\x10' # 22: stored
@@ -40,14 +42,18 @@ printf '\x02\xfe\x01\xfe\x33\xfe\x01\x02\x44' >"$seeds/fuzz_slb_decode/escape2"
 cp data/words1.lib "$seeds/fuzz_word_list/default"
 printf 'HI\r\nBYE\r\n\tUP  CUP\r\n\x1aNOT READ' >"$seeds/fuzz_word_list/dos"
 printf 'ABCDEFGHIJKLMNOPQRSTUVWXYZ NEXT' >"$seeds/fuzz_word_list/long"
+# UTF-8 with letters beyond A to Z and a word the PC character set cannot show.
+printf '\xef\xbb\xbf\xc3\x84PFEL caf\xc3\xa9\n\xe2\x82\xacURO cat' >"$seeds/fuzz_word_list/utf8"
+# A words library holding HI and A, looked up as HI.
+{ printf '\x01'; library; } >"$seeds/fuzz_word_voice/good"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-for target in fuzz_slb_library fuzz_slb_decode fuzz_word_list; do
+for target in fuzz_slb_library fuzz_slb_decode fuzz_word_list fuzz_word_voice; do
     corpus="$build/fuzz-corpus/$target"
     mkdir -p "$corpus"
     dict=()
-    [ "$target" = fuzz_slb_library ] && dict=(-dict=fuzz/slb.dict)
+    [ "$target" = fuzz_slb_library ] || [ "$target" = fuzz_word_voice ] && dict=(-dict=fuzz/slb.dict)
     echo "== $target for ${duration}s"
     "$build/fuzz/$target" "${dict[@]}" -max_total_time="$duration" -timeout=10 -rss_limit_mb=2048 \
         -max_len=70000 -print_final_stats=1 -artifact_prefix="$build/$target-" \

@@ -22,6 +22,7 @@ namespace {
 
 char path_buffer[SLB_PATH_SIZE];
 char key_buffer[SLB_KEY_MAX + 1];
+char library_name[SLB_PATH_SIZE];  // what the "say" events name as their source
 
 // The blocks handed out by para_alloc, each with the address the allocator gave for it.
 struct ParaBlock {
@@ -59,6 +60,7 @@ void speech_open(const char* path) {
     speech_params->name_ptr = path_buffer;
     slb_open();
     int16_t result = speech_params->result;
+    slb_copy_bounded(library_name, path, SLB_PATH_SIZE - 1);
     // Which file the data search found, so that a trace shows whose voice is heard.
     const std::string file = trace_on() ? data_find(path_buffer) : std::string();
     trace_event("speech_open",
@@ -77,16 +79,22 @@ void speech_say(const char* key) {
     int16_t result = speech_params->result;
     if (result != 0) speech_error(result);
     slb_play();
-    trace_event(
-        "say", {{"key", key ? key : ""},
-                {"result", static_cast<int>(result)},
-                {"bytes", static_cast<unsigned>(slb_bytes_played)},
-                {"ms", static_cast<double>(speaker_bytes_duration_us(slb_bytes_played)) / 1000.0}});
+    trace_event("say",
+                {{"key", key ? key : ""},
+                 {"result", static_cast<int>(result)},
+                 {"bytes", static_cast<unsigned>(slb_bytes_played)},
+                 {"ms", static_cast<double>(speaker_bytes_duration_us(slb_bytes_played)) / 1000.0},
+                 {"source", library_name}});
 }
 
 void speech_close() {
     slb_close();
+    library_name[0] = '\0';
     trace_event("speech_close");
+}
+
+const char* speech_library_name() {
+    return library_name;
 }
 
 // The buffers are kept: every later speech call still plays from them, until the end of the

@@ -43,3 +43,6 @@ void speech_open(const char* path);
 void speech_say(const char* key);
 void speech_close();
 void speech_error(int16_t code);
+// The name of the library that speech_open opened last ("" before any or after speech_close),
+// for the trace.
+const char* speech_library_name();

@@ -11,12 +11,15 @@ namespace {
 using nlohmann::json;
 using testsupport::SlbWriter;
 
-json say(const std::string& key, int result, unsigned bytes) {
+// A "say" event, which names the library asked as its source.
+json say(const std::string& key, int result, unsigned bytes,
+         const std::string& source = "banger.slb") {
     return {{"ev", "say"},
             {"key", key},
             {"result", result},
             {"bytes", bytes},
-            {"ms", static_cast<double>(speaker_bytes_duration_us(bytes)) / 1000.0}};
+            {"ms", static_cast<double>(speaker_bytes_duration_us(bytes)) / 1000.0},
+            {"source", source}};
 }
 
 json error_line(int code) {

@@ -111,14 +111,23 @@ RunResult run_headless(const RunOptions& opt) {
     posix_spawn_file_actions_addopen(&fa, 2, (d + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     if (!opt.cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, opt.cwd.c_str());
+    // The test's environment with the names it sets replaced, and the cache of made words in
+    // the run's own folder unless the test names another.
+    const bool inherit = opt.cache_home == "inherit";
+    bool cache_named = false;
+    for (const std::string& o : opt.env) cache_named |= o.rfind("XDG_CACHE_HOME=", 0) == 0;
     std::vector<std::string> env_text;
     for (char** e = environ; *e; ++e) {
         const std::string v = *e;
         bool replaced = false;
         for (const std::string& o : opt.env)
             replaced |= v.compare(0, o.find('=') + 1, o, 0, o.find('=') + 1) == 0;
+        if (!inherit && v.rfind("XDG_CACHE_HOME=", 0) == 0) replaced = true;
         if (!replaced) env_text.push_back(v);
     }
+    if (!inherit && !cache_named)
+        env_text.push_back("XDG_CACHE_HOME=" +
+                           (opt.cache_home.empty() ? d + "/cache" : opt.cache_home));
     env_text.insert(env_text.end(), opt.env.begin(), opt.env.end());
     std::vector<char*> envp;
     for (auto& v : env_text) envp.push_back(v.data());

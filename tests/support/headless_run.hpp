@@ -34,6 +34,9 @@ struct RunOptions {
     std::string cwd;                   // working folder; "" keeps the test's
     std::string binary;                // the program to run; "" is the build's
     std::vector<std::string> env;      // NAME=VALUE set (or replaced) in the program's environment
+    // The cache of made words (XDG_CACHE_HOME): "" gives each run an empty one of its own,
+    // never the real home's; "inherit" keeps the test's environment.
+    std::string cache_home;
 };
 
 class TempDir;

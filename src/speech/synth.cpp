@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The speech synthesiser: espeak-ng's library, run in the program (no program is started and
+// nothing goes over a network), and the converter that makes its sound the speaker's.
+#include "speech/synth.hpp"
+
+#if LETRAVOX_SYNTH
+
+#include <espeak-ng/speak_lib.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "voice/converter.hpp"
+
+namespace {
+
+// The voice and pace of the default voice's own recordings, which the build made with the
+// same synthesiser, so that a made word sounds like the rest.
+constexpr const char* kVoice = "en-us";
+constexpr int kRate = 160;  // words a minute
+constexpr int kPitch = 50, kRange = 50, kVolume = 100;
+
+// The converter: one call, so that a change of its method is made here alone. The version
+// names the method and its settings; recordings made with another are made again.
+constexpr const char* kEncoderVersion = "schmitt-1%";
+
+std::string encode_for_speaker(const Audio& audio, std::vector<uint8_t>& bits) {
+    ConvertOptions opt;
+    opt.method = OneBitMethod::schmitt;
+    // The synthesiser's sound has digital silence between sounds, so the hysteresis can be
+    // lower than for a microphone's recording, as for the default voice.
+    opt.hysteresis = 0.01;
+    return convert_audio(audio, opt, bits);
+}
+
+enum class State { unstarted, ready, failed };
+State state = State::unstarted;
+int sample_rate = 0;
+std::string start_error;
+std::vector<short>* sink = nullptr;
+
+int on_samples(short* wav, int n, espeak_EVENT*) {
+    if (wav && n > 0 && sink) sink->insert(sink->end(), wav, wav + n);
+    return 0;  // go on
+}
+
+void stop_synthesiser() {
+    espeak_Terminate();
+}
+
+bool start() {
+    if (state != State::unstarted) return state == State::ready;
+    state = State::failed;
+    // Synchronous: no sound device and no thread; the samples come to on_samples. Without
+    // DONT_EXIT the library would end the program when its data is missing.
+    sample_rate =
+        espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+    if (sample_rate <= 0) {
+        start_error = "the speech synthesiser cannot be started (is espeak-ng-data installed?)";
+        return false;
+    }
+    std::atexit(stop_synthesiser);
+    espeak_SetSynthCallback(on_samples);
+    if (espeak_SetVoiceByName(kVoice) != EE_OK) {
+        start_error = std::string("the speech synthesiser has no voice ") + kVoice;
+        return false;
+    }
+    // Every setting given, so that nothing of the library's defaults or a user's settings
+    // changes the sound.
+    espeak_SetParameter(espeakRATE, kRate, 0);
+    espeak_SetParameter(espeakPITCH, kPitch, 0);
+    espeak_SetParameter(espeakRANGE, kRange, 0);
+    espeak_SetParameter(espeakVOLUME, kVolume, 0);
+    espeak_SetParameter(espeakWORDGAP, 0, 0);
+    espeak_SetParameter(espeakCAPITALS, 0, 0);
+    espeak_SetParameter(espeakPUNCTUATION, espeakPUNCT_NONE, 0);
+    state = State::ready;
+    return true;
+}
+
+}  // namespace
+
+bool synth_built() {
+    return true;
+}
+
+std::string synth_id() {
+    const char* version = espeak_Info(nullptr);
+    return std::string("espeak-ng ") + (version ? version : "?") + " " + kVoice + " " +
+           std::to_string(kRate) + "wpm " + std::to_string(kPitch) + "/" + std::to_string(kRange) +
+           " encoder " + kEncoderVersion;
+}
+
+std::string synth_make(const std::string& utf8, std::vector<uint8_t>& bits) {
+    bits.clear();
+    if (!start()) return start_error;
+    std::vector<short> samples;
+    sink = &samples;
+    // Plain text: no markup and no phoneme input are read from a word.
+    espeak_ERROR e = espeak_Synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0,
+                                  espeakCHARS_UTF8, nullptr, nullptr);
+    if (e == EE_OK) espeak_Synchronize();
+    sink = nullptr;
+    if (e != EE_OK) return "the speech synthesiser failed on \"" + utf8 + "\"";
+    Audio audio;
+    audio.rate = sample_rate;
+    audio.samples.reserve(samples.size());
+    for (short s : samples) audio.samples.push_back(static_cast<float>(s) / 32768.0f);
+    if (audio.samples.empty()) return "";  // nothing to say, as for a sign it does not name
+    return encode_for_speaker(audio, bits);
+}
+
+#else  // a build without the synthesiser
+
+bool synth_built() {
+    return false;
+}
+
+std::string synth_id() {
+    return "";
+}
+
+std::string synth_make(const std::string&, std::vector<uint8_t>& bits) {
+    bits.clear();
+    return "this build has no speech synthesiser";
+}
+
+#endif

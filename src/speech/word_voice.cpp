@@ -1,0 +1,245 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The word said by its own text: the parent's words.slb, the open library's own recording, or
+// the speech synthesiser with its cache. Whatever the source, the recording is put in the play
+// buffer and played by the module's slb_play, as every recording is.
+#include "speech/word_voice.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/cp437.hpp"
+#include "platform/datafiles.hpp"
+#include "platform/dosrt.hpp"
+#include "platform/speaker.hpp"
+#include "platform/trace.hpp"
+#include "speech/slb_internal.hpp"
+#include "speech/speech.hpp"
+#include "speech/synth.hpp"
+#include "speech/word_cache.hpp"
+
+namespace {
+
+// A parent's library holds a few dozen words; its directory is read whole, up to this much.
+constexpr size_t kMaxDirectory = 1 << 20;
+
+uint32_t get32(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Reads n bytes at offset; false if the file ends first or cannot be read.
+bool read_at(int fd, uint64_t offset, uint8_t* buf, size_t n) {
+    size_t got = 0;
+    while (got < n) {
+        ssize_t r = ::pread(fd, buf + got, n - got, static_cast<off_t>(offset + got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        got += static_cast<size_t>(r);
+    }
+    return true;
+}
+
+// A key of the words library as the word list would hold it: UTF-8 (or else the PC character
+// set) in capitals, so that "äpfel.wav" built into a library is found for the word ÄPFEL.
+std::string key_as_word(const std::string& key) {
+    bool utf8 = true;
+    for (size_t i = 0; i < key.size() && utf8;) {
+        uint32_t cp = 0;
+        size_t n = cp437::utf8_decode(key, i, cp);
+        utf8 = n != 0;
+        i += n;
+    }
+    std::string out;
+    for (size_t i = 0; i < key.size();) {
+        int code = static_cast<unsigned char>(key[i]);
+        size_t n = 1;
+        if (utf8) {
+            uint32_t cp = 0;
+            n = cp437::utf8_decode(key, i, cp);
+            code = cp437::from_unicode(cp);
+        }
+        i += n;
+        if (code <= 0) return "";  // no word of the list can be this key
+        out += static_cast<char>(cp437::to_upper(static_cast<uint8_t>(code)));
+    }
+    return out;
+}
+
+// The said recording in the trace: what was said, from where, and how long it played.
+void trace_said(const char* text, int result, const char* source, int cached = -1) {
+    const double ms = static_cast<double>(speaker_bytes_duration_us(slb_bytes_played)) / 1000.0;
+    if (cached < 0) {
+        trace_event("say", {{"key", text},
+                            {"result", result},
+                            {"bytes", static_cast<unsigned>(slb_bytes_played)},
+                            {"ms", ms},
+                            {"source", source}});
+    } else {
+        trace_event("say", {{"key", text},
+                            {"result", result},
+                            {"bytes", static_cast<unsigned>(slb_bytes_played)},
+                            {"ms", ms},
+                            {"source", source},
+                            {"cached", cached != 0}});
+    }
+}
+
+// Plays a recording through the module's play buffer.
+void play_recording(const std::vector<uint8_t>& bits) {
+    if (!speech_buffer2) return;
+    const size_t n = std::min<size_t>(bits.size(), SPEECH_BUFFER_SIZE);
+    if (n) std::memcpy(speech_buffer2, bits.data(), n);
+    speech_params->play_seg = speech_buffer2;
+    speech_params->play_length = static_cast<uint16_t>(n);
+    slb_play();
+}
+
+}  // namespace
+
+std::string words_library_load(const std::string& path, const std::string& text,
+                               std::vector<uint8_t>& bits) {
+    bits.clear();
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return "cannot open " + path + ": " + std::strerror(errno);
+    struct stat st;
+    std::string err;
+    uint8_t header[SLB_HEADER_SIZE];
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        err = path + " is not a file";
+    } else if (!read_at(fd, 0, header, SLB_HEADER_SIZE) ||
+               std::memcmp(header, SLB_SIGNATURE, SLB_SIGNATURE_SIZE) != 0) {
+        err = path + " is not a speech library";
+    }
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    const uint32_t dir_offset = err.empty() ? get32(header + SLB_SIGNATURE_SIZE) : 0;
+    std::vector<uint8_t> dir;
+    if (err.empty()) {
+        if (dir_offset < SLB_HEADER_SIZE || dir_offset > size ||
+            size - dir_offset > kMaxDirectory) {
+            err = path + ": the directory is damaged";
+        } else {
+            dir.resize(size - dir_offset);
+            if (!read_at(fd, dir_offset, dir.data(), dir.size()))
+                err = path + ": cannot read the directory";
+        }
+    }
+    // The entries: BB 55, the key's length, the key, the item's offset.
+    uint32_t item = 0;
+    bool found = false;
+    for (size_t i = 0; err.empty() && !found && i + 3 <= dir.size();) {
+        if (dir[i] != 0xBB || dir[i + 1] != 0x55) break;
+        const size_t n = dir[i + 2];
+        if (i + 3 + n + 4 > dir.size()) break;
+        const std::string key(reinterpret_cast<const char*>(&dir[i + 3]), n);
+        if (!key.empty() && key_as_word(key) == text) {
+            item = get32(&dir[i + 3 + n]);
+            found = true;
+        }
+        i += 3 + n + 4;
+    }
+    if (err.empty() && !found) err = "no recording of the word in " + path;
+    // The item: its header (AA 55 at 4, kind 1 at 6, method at 7, stored length at 8), then
+    // the stored bytes, decoded as the module decodes them and never past its buffer.
+    uint8_t head[SLB_ITEM_HEADER_SIZE];
+    if (err.empty() && (!read_at(fd, item, head, SLB_ITEM_HEADER_SIZE) || head[4] != 0xAA ||
+                        head[5] != 0x55 || head[6] != 1)) {
+        err = path + ": the word's item is damaged";
+    }
+    if (err.empty()) {
+        const size_t stored = head[8] | (head[9] << 8);
+        std::vector<uint8_t> packed(stored);
+        if (stored > SPEECH_BUFFER_SIZE ||
+            (stored &&
+             !read_at(fd, uint64_t{item} + SLB_ITEM_HEADER_SIZE, packed.data(), stored))) {
+            err = path + ": the word's recording is cut short";
+        } else {
+            const size_t length = slb_decode(packed.data(), stored, head[7], nullptr, 0);
+            if (length > SPEECH_BUFFER_SIZE) {
+                err = path + ": the word's recording is too long";
+            } else {
+                bits.resize(length);
+                slb_decode(packed.data(), stored, head[7], bits.data(), length);
+            }
+        }
+    }
+    ::close(fd);
+    return err;
+}
+
+bool speech_say_from_words(const char* text) {
+    if (!text || !*text) return false;
+    const std::string path = data_find(WORDS_LIBRARY);
+    if (path.empty()) return false;
+    std::vector<uint8_t> bits;
+    if (!words_library_load(path, text, bits).empty()) return false;
+    play_recording(bits);
+    trace_said(text, SLB_OK, WORDS_LIBRARY);
+    return true;
+}
+
+bool speech_say_if_held(const char* key) {
+    if (!key || !*key) return false;
+    SpeechParams& p = *speech_params;
+    char copy[SLB_KEY_MAX + 1];
+    slb_copy_bounded(copy, key, SLB_KEY_MAX);
+    p.name_ptr = copy;
+    p.packed_seg = speech_buffer1;
+    p.play_seg = speech_buffer2;
+    // A failed load leaves the play buffer as it was, and nothing is played.
+    slb_load_by_key();
+    if (p.result != SLB_OK) return false;
+    slb_play();
+    trace_said(key, SLB_OK, speech_library_name());
+    return true;
+}
+
+std::string speech_made_text(const char* text) {
+    std::string out;
+    for (const char* s = text; s && *s; ++s) {
+        const auto c = static_cast<unsigned char>(*s);
+        cp437::append_utf8(cp437::unicode_lower(c < 0x80 ? c : cp437::unicode[c]), out);
+    }
+    return out;
+}
+
+std::string speech_made_id(const char* text) {
+    return speech_made_text(text) + '\n' + synth_id();
+}
+
+uint16_t speech_say_made(const char* text) {
+    if (!text || !*text) return 0;
+    const std::string said = speech_made_text(text);
+    std::vector<uint8_t> bits;
+    bool cached = false;
+    std::string err;
+    if (synth_built()) {
+        const std::string id = speech_made_id(text);
+        cached = word_cache_load(id, bits);
+        if (!cached) {
+            err = synth_make(said, bits);
+            if (err.empty()) word_cache_store(id, bits);
+        }
+    } else {
+        err = synth_make(said, bits);
+    }
+    if (!err.empty()) {
+        // Told once a run; the words are then shown and spelled in silence.
+        static bool told = false;
+        if (!told && synth_built())
+            dos::printf("%s; words without a recording are not said\n", err.c_str());
+        told = true;
+        slb_bytes_played = 0;
+        trace_said(text, SLB_NO_ITEM, "none");
+        return 0;
+    }
+    play_recording(bits);
+    trace_said(text, SLB_OK, "synth", cached ? 1 : 0);
+    return slb_bytes_played;
+}

@@ -1,0 +1,289 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The word said by its own text, in-process: the parent's words.slb and its reader, the cache
+// of made words, and the synthesiser behind its seam.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "speech/synth.hpp"
+#include "speech/word_cache.hpp"
+#include "speech/word_voice.hpp"
+#include "speech_fixture.hpp"
+#include "support/slb_fixture.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::make_slb;
+using testsupport::SlbItem;
+
+std::vector<uint8_t> bytes(size_t n, uint8_t seed) {
+    std::vector<uint8_t> b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(seed + i * 7);
+    return b;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The cache in a folder of the test's own.
+class WordCache : public testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* v : {"XDG_CACHE_HOME", "HOME"})
+            if (const char* now = std::getenv(v)) saved_[v] = now;
+        ::setenv("XDG_CACHE_HOME", (home.path() + "/cache").c_str(), 1);
+    }
+    void TearDown() override {
+        for (const char* v : {"XDG_CACHE_HOME", "HOME"}) {
+            if (saved_.count(v))
+                ::setenv(v, saved_[v].c_str(), 1);
+            else
+                ::unsetenv(v);
+        }
+    }
+    testsupport::TempDir home;
+
+  private:
+    std::map<std::string, std::string> saved_;
+};
+
+TEST_F(WordCache, KeepsARecordingUnderItsIdAcrossLoads) {
+    EXPECT_EQ(word_cache_dir(), home.path() + "/cache/letravox");
+    std::vector<uint8_t> got;
+    EXPECT_FALSE(word_cache_load("cat\nvoice 1", got)) << "nothing kept yet";
+    const auto cat = bytes(790, 3), dog = bytes(0, 0);
+    ASSERT_TRUE(word_cache_store("cat\nvoice 1", cat)) << "the folders are made";
+    ASSERT_TRUE(word_cache_store("dog\nvoice 1", dog));
+    EXPECT_TRUE(word_cache_load("cat\nvoice 1", got));
+    EXPECT_EQ(got, cat);
+    EXPECT_TRUE(word_cache_load("dog\nvoice 1", got)) << "an empty recording is kept too";
+    EXPECT_TRUE(got.empty());
+    EXPECT_FALSE(word_cache_load("cat\nvoice 2", got)) << "another voice or encoder";
+    // Private to the user, as the cache's rules ask, and nothing half-written left beside.
+    struct stat st;
+    ASSERT_EQ(::stat(word_cache_dir().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    for (const auto& e : fs::directory_iterator(word_cache_dir()))
+        EXPECT_EQ(e.path().extension(), ".word") << e.path();
+}
+
+TEST_F(WordCache, ADamagedOrForeignFileIsNeverTaken) {
+    const std::string id = "cat\nvoice 1";
+    const auto cat = bytes(500, 9);
+    ASSERT_TRUE(word_cache_store(id, cat));
+    const std::string path = word_cache_path(id), good = read_file(path);
+    ASSERT_EQ(good.size(), 20 + id.size() + cat.size());
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    std::string flipped = good, magic = good, other_id = good, longer = good + "x";
+    flipped[good.size() - 10] ^= 0x40;
+    magic[0] = 'X';
+    other_id[20] = 'b';  // "bat": a hash shared with another text cannot mix them up
+    std::string huge = good;
+    huge[12] = '\xFF', huge[13] = '\xFF';  // a recording longer than the play buffer
+    const Case cases[] = {
+        {"a bit flipped in the recording", flipped},
+        {"cut short", good.substr(0, good.size() - 1)},
+        {"a byte more", longer},
+        {"not this program's", magic},
+        {"another id", other_id},
+        {"longer than the buffer", huge},
+        {"empty", ""},
+        {"the header only", good.substr(0, 20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        std::vector<uint8_t> got = {1, 2, 3};
+        EXPECT_FALSE(word_cache_load(id, got));
+        EXPECT_TRUE(got.empty()) << "nothing of it is given";
+    }
+    // A folder or a link in its place is not read either.
+    fs::remove(path);
+    fs::create_directory(path);
+    std::vector<uint8_t> got;
+    EXPECT_FALSE(word_cache_load(id, got));
+    fs::remove(path);
+    const std::string elsewhere = home.path() + "/elsewhere";
+    std::ofstream(elsewhere, std::ios::binary) << good;
+    fs::create_symlink(elsewhere, path);
+    EXPECT_FALSE(word_cache_load(id, got));
+}
+
+TEST_F(WordCache, ACacheThatCannotBeWrittenIsNoError) {
+    // The cache's parent is a file: no folder can be made there.
+    const std::string blocker = home.path() + "/blocker";
+    std::ofstream(blocker) << "x";
+    ::setenv("XDG_CACHE_HOME", (blocker + "/cache").c_str(), 1);
+    EXPECT_FALSE(word_cache_store("cat\nv", bytes(10, 1)));
+    std::vector<uint8_t> got;
+    EXPECT_FALSE(word_cache_load("cat\nv", got));
+    // No usable place at all: a relative XDG_CACHE_HOME and no HOME.
+    ::setenv("XDG_CACHE_HOME", "relative/cache", 1);
+    ::unsetenv("HOME");
+    EXPECT_EQ(word_cache_dir(), "");
+    EXPECT_FALSE(word_cache_store("cat\nv", bytes(10, 1)));
+    // Without XDG_CACHE_HOME, the cache is under HOME (the test's own folder here).
+    ::unsetenv("XDG_CACHE_HOME");
+    ::setenv("HOME", home.path().c_str(), 1);
+    EXPECT_EQ(word_cache_dir(), home.path() + "/.cache/letravox");
+}
+
+class WordsLibrary : public SpeechTest {};
+
+TEST_F(WordsLibrary, FindsAWordByItsTextAsTheListHoldsIt) {
+    const auto cat = bytes(300, 1), apfel = bytes(200, 2), small = bytes(100, 3);
+    const std::string lib =
+        write("words.slb",
+              make_slb({{"CAT", cat}, {"\xC3\x84PFEL", apfel}, {"\xC3\xA9t\xC3\xA9", small}}));
+    struct Case {
+        const char* what;
+        std::string text;  // as the word list holds it
+        std::vector<uint8_t> want;
+    };
+    const Case cases[] = {
+        {"a plain word", "CAT", cat},
+        {"a UTF-8 key, looked up in the PC character set", "\x8EPFEL", apfel},
+        {"a key with small letters matches the word in capitals", "\x90T\x90", small},
+        {"a word it lacks", "DOG", {}},
+        {"a part of a key is no match", "CA", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> got;
+        std::string err = words_library_load(lib, c.text, got);
+        EXPECT_EQ(err.empty(), !c.want.empty()) << err;
+        EXPECT_EQ(got, c.want);
+    }
+}
+
+TEST_F(WordsLibrary, ADamagedLibraryGivesNothingAndNeverReadsPastItself) {
+    const std::string good = make_slb({{"CAT", bytes(300, 1)}});
+    auto with = [&](size_t at, char v) {
+        std::string b = good;
+        b[at] = v;
+        return b;
+    };
+    auto directory_at = [&](uint32_t offset) {
+        std::string b = good;
+        for (int i = 0; i < 4; ++i) b[18 + i] = static_cast<char>(offset >> (8 * i));
+        return b;
+    };
+    // The item is at 22 (its header, then 300 stored bytes); the directory after it.
+    const size_t dir = 22 + 12 + 300;
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"not a library", "Sonaweave Librarx" + good.substr(17)},
+        {"the directory past the end", directory_at(static_cast<uint32_t>(good.size()) + 1)},
+        {"the directory inside the header", directory_at(2)},
+        {"the directory far past the end", directory_at(0xFFFFFFF0u)},
+        {"a damaged entry marker", with(dir, '\x00')},
+        {"an entry cut short", good.substr(0, good.size() - 2)},
+        {"the item's marker damaged", with(22 + 4, '\x00')},
+        {"an item of another kind", with(22 + 6, '\x02')},
+        {"stored bytes past the end", with(22 + 9, '\x7F')},
+        {"the item offset past the end", with(good.size() - 1, '\x7F')},
+        {"empty", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string lib = write("words.slb", c.bytes);
+        std::vector<uint8_t> got = {1};
+        EXPECT_FALSE(words_library_load(lib, "CAT", got).empty());
+        EXPECT_TRUE(got.empty());
+    }
+    // A packed recording longer than the play buffer is refused before it is decoded: one
+    // escape run of 255 bytes repeated 300 times is 76,500 bytes.
+    std::string runs = "\xFE";
+    runs += '\0';
+    for (int i = 0; i < 300; ++i) runs += "\xFE\xFF\x11";
+    std::string lib = make_slb({{"CAT", std::vector<uint8_t>(runs.begin(), runs.end())}});
+    lib[22 + 7] = 2;  // packed with escape runs
+    std::vector<uint8_t> got;
+    EXPECT_FALSE(words_library_load(write("words.slb", lib), "CAT", got).empty());
+    EXPECT_TRUE(got.empty());
+}
+
+// The words library, the open library and the synthesiser through the facade: each is played
+// as a recording and named in the trace with its source.
+TEST_F(WordsLibrary, EachSourceIsPlayedAndNamedInTheTrace) {
+    ::setenv("XDG_CACHE_HOME", (dir.path() + "/cache").c_str(), 1);
+    speech_buffer1 = packed.data();
+    speech_buffer2 = play.data();
+    write("words.slb", make_slb({{"CAT", bytes(300, 1)}}));
+    write("alphabet.slb", make_slb({{"HI", bytes(120, 2)}}));
+    restart("", true);
+    speech_open("alphabet.slb");
+    EXPECT_TRUE(speech_say_from_words("CAT"));
+    EXPECT_FALSE(speech_say_from_words("DOG"));
+    EXPECT_TRUE(speech_say_if_held("hi"));
+    EXPECT_FALSE(speech_say_if_held("DOG"));
+    const uint16_t made = speech_say_made("DOG");
+    speech_close();
+    auto events = speech_trace();
+    speech_buffer1 = speech_buffer2 = nullptr;
+    std::vector<std::pair<std::string, std::string>> said;
+    for (const auto& e : events) {
+        EXPECT_NE(e.value("ev", ""), "stdout") << "nothing printed: " << e.dump();
+        if (e.value("ev", "") == "say") said.push_back({e.value("key", ""), e.value("source", "")});
+    }
+    if (!synth_built()) {
+        EXPECT_EQ(made, 0);
+        return;
+    }
+    EXPECT_GT(made, 200);
+    EXPECT_EQ(said, (std::vector<std::pair<std::string, std::string>>{
+                        {"CAT", "words.slb"}, {"hi", "alphabet.slb"}, {"DOG", "synth"}}));
+    EXPECT_EQ(events[1].value("bytes", 0), 300);
+    EXPECT_EQ(events[2].value("bytes", 0), 120);
+}
+
+TEST(Synth, MakesAWordOfItsLengthAndTheSameWordAlike) {
+    if (!synth_built()) GTEST_SKIP() << "built without the synthesiser";
+    EXPECT_NE(synth_id().find("en-us"), std::string::npos) << synth_id();
+    EXPECT_NE(synth_id().find("encoder"), std::string::npos) << synth_id();
+    std::vector<uint8_t> cat, elephant, again;
+    ASSERT_EQ(synth_make("cat", cat), "");
+    ASSERT_EQ(synth_make("elephant", elephant), "");
+    // At 16,572 samples a second, eight a byte: "cat" lasts about a third of a second.
+    const double cat_s = cat.size() * 8 / 16572.0, elephant_s = elephant.size() * 8 / 16572.0;
+    EXPECT_GT(cat_s, 0.2);
+    EXPECT_LT(cat_s, 1.0);
+    EXPECT_GT(elephant_s, cat_s);
+    // The synthesiser keeps a little state from one word to the next (its pitch flutter), so
+    // a word made again is alike but not always the same to the sample.
+    ASSERT_EQ(synth_make("cat", again), "");
+    EXPECT_NEAR(static_cast<double>(again.size()), static_cast<double>(cat.size()),
+                0.02 * cat.size());
+    // The text reaches the synthesiser as plain text: markup is not read from a word.
+    std::vector<uint8_t> markup;
+    ASSERT_EQ(synth_make("<break time=\"5s\"/>", markup), "");
+    EXPECT_LT(markup.size() * 8 / 16572.0, 4.0);
+}
+
+TEST(Synth, TheTextMadeIsTheWordInSmallLetters) {
+    EXPECT_EQ(speech_made_text("CAT"), "cat");
+    EXPECT_EQ(speech_made_text("\x8EPFEL"), "\xC3\xA4pfel");
+    EXPECT_EQ(speech_made_text("\x85"), "\xC3\xA0") << "a grave, which has no capital here";
+    EXPECT_EQ(speech_made_text("\xE4"), "\xCF\x83") << "Sigma";
+    EXPECT_EQ(speech_made_text("1+"), "1+");
+    EXPECT_NE(speech_made_id("CAT"), speech_made_id("DOG"));
+    EXPECT_EQ(speech_made_id("CAT"), speech_made_id("CAT"));
+}
+
+}  // namespace
