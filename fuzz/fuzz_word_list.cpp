@@ -1,8 +1,10 @@
 // The word list loader over arbitrary file bytes: each slot keeps to its 20 bytes and ends in a
-// zero within them, nothing past the table is written, and the table holds what a DOS text-mode
-// read of the file gives: carriage returns dropped, nothing after a Ctrl-Z, the first 38 runs
-// of characters between blanks, tabs and line breaks, each cut to 19; slots past the last word
-// keep what they held. Input: the file's bytes.
+// zero within them, nothing past the table is written, and every slot holds a word of at most
+// 19 printing characters of the PC character set, in capitals, or nothing. Where the file is
+// plain ASCII the table is what a DOS text-mode read gives: carriage returns dropped, nothing
+// after a Ctrl-Z, the first 38 runs of characters between blanks, tabs and line breaks, each
+// cut to 19 and upper-cased, a word with a control code among those 19 left out (its slot
+// empty), and the slots past the last word empty. Input: the file's bytes.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "activities/word_list.hpp"
+#include "platform/cp437.hpp"
 #include "platform/platform.hpp"
 
 namespace {
@@ -23,19 +26,28 @@ bool blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f';
 }
 
-// The words the file holds, read as described above.
-std::vector<std::string> words_of(const uint8_t* data, size_t size) {
+// The words the file holds, read as described above, and whether it is all ASCII.
+std::vector<std::string> words_of(const uint8_t* data, size_t size, bool& ascii) {
     std::vector<std::string> words;
     std::string text;
-    for (size_t i = 0; i < size && data[i] != 26; ++i)
+    ascii = true;
+    for (size_t i = 0; i < size && data[i] != 26; ++i) {
         if (data[i] != '\r') text += static_cast<char>(data[i]);
+        ascii &= data[i] < 0x80;
+    }
     size_t i = 0;
     while (words.size() < WORD_COUNT) {
         while (i < text.size() && blank(text[i])) ++i;
         if (i == text.size()) break;
         size_t j = i;
         while (j < text.size() && !blank(text[j])) ++j;
-        words.push_back(text.substr(i, std::min<size_t>(j - i, WORD_SLOT_SIZE - 1)));
+        std::string w = text.substr(i, std::min<size_t>(j - i, WORD_SLOT_SIZE - 1));
+        for (char& c : w) {
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) w.clear();
+            if (w.empty()) break;
+        }
+        words.push_back(w);
         i = j;
     }
     return words;
@@ -70,15 +82,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     load_word_list();
 
-    const std::vector<std::string> words = words_of(data, size);
+    bool ascii = false;
+    const std::vector<std::string> words = words_of(data, size, ascii);
     for (size_t i = 0; i < WORD_COUNT; ++i) {
         const char* slot = word_list[i];
         if (std::memchr(slot, 0, WORD_SLOT_SIZE) == nullptr) std::abort();
-        if (i < words.size()) {
-            // A zero byte in the file ends the word as the program sees it.
-            const std::string& w = words[i];
-            if (std::memcmp(slot, w.data(), w.size()) != 0 || slot[w.size()] != '\0') std::abort();
-        } else if (slot[0] != static_cast<char>('a' + i % 26)) {
+        for (const char* p = slot; *p; ++p) {
+            const auto c = static_cast<uint8_t>(*p);
+            if (c <= 0x20 || c == 0x7F || c == 0xFF || cp437::to_upper(c) != c) std::abort();
+        }
+        if (i >= words.size()) {
+            if (slot[0] != '\0') std::abort();  // nothing left of what the slot held
+        } else if (ascii && words[i] != slot) {
             std::abort();
         }
     }

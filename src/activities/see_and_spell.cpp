@@ -1,13 +1,12 @@
 // Menu item F, see and spell: the words of the list in order, each flown in growing from the
 // left, said, spelled letter by letter in two rows of big copies, said again, and on a key flown
 // out shrinking to the right. Space repeats the saying and spelling; Esc ends the activity.
-#include <cctype>
-
 #include "activities/activities.hpp"
 #include "activities/word_list.hpp"
 #include "kit/kaleidoscope.hpp"
 #include "kit/kit.hpp"
 #include "platform/conio.hpp"
+#include "platform/cp437.hpp"
 #include "platform/graphics.hpp"
 #include "platform/trace.hpp"
 #include "shell/shell.hpp"
@@ -20,6 +19,11 @@ const char kPrompt[] = "PRESS SPACE-BAR TO REPEAT WORD OR PRESS ANY KEY TO CONTI
 
 void flush_keys() {
     while (kbhit()) getch();
+}
+
+// A key as the activity compares it: in capitals, the accented letters too.
+signed char read_key() {
+    return static_cast<signed char>(cp437::to_upper(static_cast<uint8_t>(getch())));
 }
 
 void tone_pair(int16_t s, unsigned first_wait, unsigned second_wait) {
@@ -65,15 +69,12 @@ void say_and_spell() {
         setcolor(letter_color);
         current_letter = static_cast<signed char>(word[k]);
         draw_letter_rows(ROWS_OUTER);
-        // Only the capitals have a name; digits and signs show in silence.
-        if (voice_on == 1) {
-            say_letter();
-        } else {
-            delay(700);
-        }
+        // A letter shows while its name is said; a digit or a sign, which has no name, shows
+        // for as long as any character with the voice off. (It used to flash by unseen.)
+        if (voice_on != 1 || !say_word_letter()) delay(700);
         setcolor(0);
         erase_letter_rows(ROWS_OUTER);
-        if (kbhit()) last_key = static_cast<signed char>(std::toupper(getch()));
+        if (kbhit()) last_key = read_key();
     }
     delay(500);
     if (last_key != 27 && voice_on == 1) say_word();
@@ -107,16 +108,25 @@ void see_and_spell() {
     last_key = 'A';
     current_letter = 'A';
     load_word_list();  // its message, if any, stays up until the first turn ends
-    // The first word shown is one of words 1 to 4 (5 on the rare top draw).
+    // The first word shown is one of words 1 to 4 (5 on the rare top draw), or the next word
+    // after it that the list has.
     word_index = static_cast<int16_t>(rand_scaled(4));
+
+    // A list with no word at all has nothing to show: its message, a key, and back to the
+    // menu. (Turns on empty words used to run on, saying the table's words.)
+    if (last_word_slot() < 0) {
+        show_empty_list(kTitle);
+        last_key = 27;
+    }
 
     while (last_key != 27) {
         draw_word_screen(kTitle);
         setbkcolor(1);
         letter_color = static_cast<int16_t>(12 + rand_scaled(4));
         setcolor(letter_color);
-        word_index += 1;
-        if (word_index == WORD_COUNT) word_index = 0;
+        // The list in order, round from the last word to the first; slots without a word are
+        // passed over.
+        word_index = next_word_slot(word_index);
         trace_event("word", {{"index", static_cast<int>(word_index)}, {"word", turn_word()}});
         settextjustify(CENTER_TEXT, CENTER_TEXT);
 
@@ -129,7 +139,7 @@ void see_and_spell() {
             settextstyle(DEFAULT_FONT, 0, 1);
             draw_prompt();
             if (last_key == 27) break;
-            last_key = static_cast<signed char>(std::toupper(getch()));
+            last_key = read_key();
             if (last_key != ' ') break;
         }
 
@@ -142,8 +152,8 @@ void see_and_spell() {
         flush_keys();
         nosound();
 
-        // The 24th and the 38th word earn a burst, even on a turn that ended with Esc.
-        if (word_index == 23 || word_index == 37) praise_burst();
+        // The 24th and the last word earn a burst, even on a turn that ended with Esc.
+        if (word_index == 23 || word_index == last_word_slot()) praise_burst();
         if (last_key != 27 && reward_on == 1) kaleidoscope_word(turn_word());
         clearviewport();
     }

@@ -2,7 +2,6 @@
 // twice, and the child types its letters. A wrong letter gets a regret word and is erased; the
 // third miss at one place shows the right letter. A word spelled without help scores 10 points,
 // a praise word and the shapes kaleidoscope. Space says the word again; Esc ends the activity.
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 
@@ -11,6 +10,7 @@
 #include "kit/kaleidoscope.hpp"
 #include "kit/kit.hpp"
 #include "platform/conio.hpp"
+#include "platform/cp437.hpp"
 #include "platform/graphics.hpp"
 #include "platform/trace.hpp"
 #include "shell/shell.hpp"
@@ -40,18 +40,34 @@ void say(const char* key) {
 }
 
 // The first pass takes the words after the starting one in list order up to the last; from
-// then on every word is drawn at random.
+// then on every word is drawn at random. Slots without a word are never taken: in the first
+// pass the counter moves on with the index past them.
 void next_word() {
     // Held at its top rather than wrapping to a negative count, which would take the list
     // order again and walk past the last slot.
     if (turn_counter < INT16_MAX) turn_counter += 1;
     word_index += 1;
+    if (turn_counter < WORD_COUNT) {
+        while (word_index < WORD_COUNT && word_list[word_index][0] == '\0') ++word_index;
+        turn_counter = word_index;
+    }
     if (turn_counter >= WORD_COUNT) {
-        // The draw gives 38 once in 32768, and there is no slot 38: draw again.
+        // The draw gives 38 once in 32768, and there is no slot 38: draw again, as for a slot
+        // without a word (the list has one, or the activity would not have started).
         do {
             word_index = static_cast<int16_t>(rand_scaled(WORD_COUNT));
-        } while (word_index >= WORD_COUNT);
+        } while (word_index >= WORD_COUNT || word_list[word_index][0] == '\0');
     }
+}
+
+// A key as the test compares it: in capitals, the accented letters too.
+signed char read_key() {
+    return static_cast<signed char>(cp437::to_upper(static_cast<uint8_t>(getch())));
+}
+
+// A typed or shown letter named; digits and signs have no name.
+void name_letter() {
+    if (voice_on == 1) say_word_letter();
 }
 
 void ask_for_word() {
@@ -67,7 +83,7 @@ void ask_for_word() {
 // A key at a letter prompt: Space says the word again and does not count as a try.
 void read_letter_key() {
     for (;;) {
-        last_key = static_cast<signed char>(std::toupper(getch()));
+        last_key = read_key();
         if (last_key != ' ') return;
         if (voice_on == 1) say_word();
     }
@@ -83,10 +99,10 @@ void spell_letters(const char* word, int n, int16_t x0) {
         if (last_key == 27) return;
         current_letter = last_key;
         gprintf(&x, &y, "%c", last_key);
-        if (voice_on == 1) say_letter();
+        name_letter();
         settextstyle(TRIPLEX_FONT, 0, 7);
-        // Compared as they are: letters must be capitals in the list, digits and signs typed
-        // as themselves.
+        // Compared as they are: the list's words are in capitals, like the keys; digits and
+        // signs are typed as themselves.
         if (static_cast<unsigned char>(word[k]) == static_cast<unsigned char>(last_key)) {
             x += 40;
             miss_count = 0;
@@ -105,7 +121,7 @@ void spell_letters(const char* word, int n, int16_t x0) {
                 gprintf(&x, &y, "%c", last_key);
                 say("thecorrect");
                 current_letter = static_cast<signed char>(word[k]);
-                if (voice_on == 1) say_letter();
+                name_letter();
                 x += 40;
                 k += 1;
             }
@@ -128,6 +144,13 @@ void spelling_test() {
     word_index = static_cast<int16_t>(rand_scaled(5));
     turn_counter = word_index;
     score = 0;
+
+    // A list with no word at all: its message, a key, and back to the menu. (Turns on empty
+    // words used to go straight to the scoring: 10 points for a key.)
+    if (last_word_slot() < 0) {
+        show_empty_list(kTitle);
+        last_key = 27;
+    }
 
     while (last_key != 27) {
         draw_word_screen(kTitle);
@@ -160,14 +183,7 @@ void spelling_test() {
         settextstyle(TRIPLEX_FONT, 0, 7);
 
         ask_for_word();
-        if (n == 0) {
-            // An empty word has no letter to wait for. One key is read all the same, as at a
-            // letter prompt, so that the child can still leave with Esc: otherwise, with rewards
-            // off, nothing in the turn would ever read a key.
-            read_letter_key();
-        } else {
-            spell_letters(word, n, x0);
-        }
+        spell_letters(word, n, x0);
 
         if (!letter_shown && last_key != 27) {
             delay(500);
@@ -176,8 +192,9 @@ void spelling_test() {
             flush_keys();
         }
         if (last_key != 27) delay(500);
-        // At most twice an entry, during the first pass; also after Esc or a shown letter.
-        if (turn_counter == 23 || turn_counter == 37) praise_burst();
+        // At most twice an entry, at the 24th and the last word of the first pass; also after
+        // Esc or a shown letter.
+        if (turn_counter == 23 || turn_counter == last_word_slot()) praise_burst();
         if (!letter_shown && last_key != 27 && reward_on == 1) kaleidoscope_shapes();
         flush_keys();
         nosound();

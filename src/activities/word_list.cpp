@@ -1,20 +1,28 @@
-// The word list of the two word activities: the table of words read from "words1.lib", and the
-// built-in speech keys said for them.
+// The word list of the two word activities: the table of words read from "words1.lib", the
+// built-in speech keys of the default words, and the saying of a word by its own text.
 #include "activities/word_list.hpp"
 
+#include <strings.h>
+
 #include <cstdio>
+#include <cstring>
+#include <set>
 #include <string>
 
 #include "kit/kit.hpp"
+#include "platform/conio.hpp"
+#include "platform/cp437.hpp"
 #include "platform/datafiles.hpp"
+#include "platform/dosrt.hpp"
 #include "platform/graphics.hpp"
 #include "shell/shell.hpp"
 #include "speech/speech.hpp"
+#include "speech/word_voice.hpp"
 
 char word_list[WORD_COUNT][WORD_SLOT_SIZE];
 int16_t word_index;
 
-// Said for word i whatever the file holds there: they agree when the file keeps this order.
+// The recordings of the default words, slot by slot. A slot whose word is its key says it.
 const char* const word_speech_keys[WORD_COUNT] = {
     "GREAT", "HI",    "BYE",    "ON",      "OFF",     "UP",        "HUG",  "CUP",  "I",    "LOVE",
     "YOU",   "DADA",  "MAMA",   "GOOD",    "BALL",    "EAR",       "NOSE", "HAND", "FOOT", "HELP",
@@ -25,6 +33,8 @@ namespace {
 
 // DOS text mode: a Ctrl-Z ends the data and carriage returns never reach the reader.
 constexpr int CTRL_Z = 26;
+// The bytes of a word that are looked at: enough for 19 characters of UTF-8.
+constexpr size_t RAW_WORD_BYTES = 4 * (WORD_SLOT_SIZE - 1);
 
 // The white space that separated words for the old reader.
 bool is_blank(int c) {
@@ -35,8 +45,15 @@ bool is_blank(int c) {
 struct TextReader {
     FILE* f;
     bool ended = false;
+    int line = 1;
+    std::string pushed;  // bytes read ahead and given back
 
     int next() {
+        if (!pushed.empty()) {
+            int c = static_cast<unsigned char>(pushed.front());
+            pushed.erase(0, 1);
+            return c;
+        }
         while (!ended) {
             int c = std::fgetc(f);
             if (c == EOF || c == CTRL_Z) {
@@ -49,44 +66,205 @@ struct TextReader {
     }
 };
 
-// Reads the next word into slot, cut to the slot's 19 characters; the rest of a longer word
-// is skipped, so it never runs on into the next slot. False, with the slot as it was, when no
-// word is left.
-bool read_word(TextReader& in, char* slot) {
+struct RawWord {
+    std::string bytes;  // at most RAW_WORD_BYTES of it
+    int line;
+};
+
+// Reads the next word's first bytes; the rest of a longer word is skipped, so it never runs
+// on into the next. False when no word is left.
+bool read_raw_word(TextReader& in, RawWord& out) {
     int c = in.next();
-    while (c != EOF && is_blank(c)) c = in.next();
-    if (c == EOF) return false;
-    int n = 0;
-    while (c != EOF && !is_blank(c)) {
-        if (n < WORD_SLOT_SIZE - 1) slot[n++] = static_cast<char>(c);
+    while (c != EOF && is_blank(c)) {
+        if (c == '\n') ++in.line;
         c = in.next();
     }
-    slot[n] = '\0';
+    if (c == EOF) return false;
+    out.bytes.clear();
+    out.line = in.line;
+    while (c != EOF && !is_blank(c)) {
+        if (out.bytes.size() < RAW_WORD_BYTES) out.bytes += static_cast<char>(c);
+        c = in.next();
+    }
+    if (c == '\n') ++in.line;
     return true;
+}
+
+// Whether a word's bytes are UTF-8; a character cut off by the byte limit does not count.
+bool is_utf8(const std::string& s, bool cut) {
+    for (size_t i = 0; i < s.size();) {
+        uint32_t cp = 0;
+        size_t n = cp437::utf8_decode(s, i, cp);
+        if (n == 0) return cut && s.size() - i < 4;
+        i += n;
+    }
+    return true;
+}
+
+// A code a word may hold: printing characters of the PC character set (not the control codes,
+// the blank or the no-break space, which cannot be typed as themselves).
+bool word_code(int code) {
+    return (code > 0x20 && code < 0x7F) || (code >= 0x80 && code < 0xFF);
+}
+
+// The word's characters as codes, in capitals, up to 19 of them; false if one cannot be held.
+bool decode_word(const std::string& raw, bool utf8, std::string& word) {
+    word.clear();
+    for (size_t i = 0; i < raw.size() && word.size() < WORD_SLOT_SIZE - 1;) {
+        int code;
+        if (utf8) {
+            uint32_t cp = 0;
+            size_t n = cp437::utf8_decode(raw, i, cp);
+            if (n == 0) break;  // cut off by the byte limit, past the 19th character
+            code = cp437::from_unicode(cp);
+            i += n;
+        } else {
+            code = static_cast<unsigned char>(raw[i]);
+            i += 1;
+        }
+        if (!word_code(code)) return false;
+        word += static_cast<char>(cp437::to_upper(static_cast<uint8_t>(code)));
+    }
+    return true;
+}
+
+// The word as UTF-8 for a message, with control characters shown as '?'.
+std::string shown_text(const std::string& raw, bool utf8) {
+    std::string out;
+    for (size_t i = 0; i < raw.size();) {
+        uint32_t cp = static_cast<unsigned char>(raw[i]);
+        size_t n = 1;
+        if (utf8) {
+            n = cp437::utf8_decode(raw, i, cp);
+            if (n == 0) break;
+        } else if (cp >= 0x80) {
+            cp = cp437::unicode[cp];
+        }
+        i += n;
+        if (cp < 0x20 || cp == 0x7F) cp = '?';
+        cp437::append_utf8(cp, out);
+    }
+    return out;
+}
+
+bool slot_has_word(int i) {
+    return word_list[i][0] != '\0';
 }
 
 }  // namespace
 
-void load_word_list() {
+bool read_word_list(const std::string& path, WordListFile& out) {
+    out = WordListFile{};
     // Opened for reading only: nothing is ever written, and a list marked read-only or put in
     // place by the installation must load (the old update mode refused both).
-    std::string path = data_find("words1.lib");
     FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
-    if (!f) {
+    if (!f) return false;
+    TextReader in{f, false, 1, {}};
+    // A byte-order mark, as some editors write at the head of UTF-8, is no part of a word.
+    std::string head;
+    for (int i = 0; i < 3; ++i) {
+        int c = in.next();
+        if (c == EOF) break;
+        head += static_cast<char>(c);
+    }
+    if (head != "\xEF\xBB\xBF") in.pushed = head;
+    // Anything after the 38th word is not read.
+    std::vector<RawWord> raw;
+    RawWord w;
+    while (raw.size() < static_cast<size_t>(WORD_COUNT) && read_raw_word(in, w)) raw.push_back(w);
+    std::fclose(f);
+
+    // The whole list is one text or the other: UTF-8 when every word reads as UTF-8.
+    out.utf8 = true;
+    for (const RawWord& r : raw)
+        if (!is_utf8(r.bytes, r.bytes.size() == RAW_WORD_BYTES)) out.utf8 = false;
+    for (const RawWord& r : raw) {
+        std::string word;
+        if (!decode_word(r.bytes, out.utf8, word)) {
+            out.left_out.push_back({r.line, shown_text(r.bytes, out.utf8)});
+            word.clear();
+        }
+        out.words.push_back(word);
+    }
+    return true;
+}
+
+void load_word_list() {
+    // The table holds the list's words alone: slots past the last word are empty, and so is
+    // the whole table when the file cannot be opened. (The old reader left such slots as an
+    // earlier load had filled them, and the activities went on with stale or empty words.)
+    std::memset(word_list, 0, sizeof word_list);
+    const std::string path = data_find("words1.lib");
+    WordListFile list;
+    if (!read_word_list(path, list)) {
         outtextxy(center_x, center_y, "CAN NOT OPEN WORDS1.LIB FILE  ");
         return;
     }
-    // A slot for which no word is left keeps what it held; anything after the 38th word is
-    // not read.
-    TextReader in{f};
-    for (int i = 0; i < WORD_COUNT; ++i) {
-        if (!read_word(in, word_list[i])) break;
+    for (size_t i = 0; i < list.words.size(); ++i)
+        std::memcpy(word_list[i], list.words[i].c_str(), list.words[i].size() + 1);
+    // Each word left out is told once a run, not at each entry of an activity.
+    static std::set<std::string> told;
+    for (const WordListFile::LeftOut& w : list.left_out) {
+        if (!told.insert(path + '\n' + std::to_string(w.line) + '\n' + w.text).second) continue;
+        dos::printf(
+            "%s, line %d: the word \"%s\" has a character that cannot be shown; it is "
+            "left out\n",
+            path.c_str(), w.line, w.text.c_str());
     }
-    std::fclose(f);
+    if (last_word_slot() < 0) outtextxy(center_x, center_y, "NO WORDS IN WORDS1.LIB FILE  ");
 }
 
+int16_t next_word_slot(int16_t after) {
+    int16_t i = after;
+    for (int n = 0; n < WORD_COUNT; ++n) {
+        i = static_cast<int16_t>(i + 1 >= WORD_COUNT || i + 1 < 0 ? 0 : i + 1);
+        if (slot_has_word(i)) return i;
+    }
+    return -1;
+}
+
+int16_t last_word_slot() {
+    for (int16_t i = WORD_COUNT - 1; i >= 0; --i)
+        if (slot_has_word(i)) return i;
+    return -1;
+}
+
+// The word that is said is the word that is shown. The default word of a slot is said by its
+// recording, as it always was; any other word by a recording of its own text (the parent's
+// words.slb), by the voice's recording of that word where it is a default word of another
+// slot, or as the speech synthesiser makes it.
 void say_word() {
-    if (word_index >= 0 && word_index < WORD_COUNT) speech_say(word_speech_keys[word_index]);
+    if (word_index < 0 || word_index >= WORD_COUNT) return;
+    const char* word = word_list[word_index];
+    const char* key = word_speech_keys[word_index];
+    if (word[0] == '\0') return;
+    if (::strcasecmp(word, key) == 0) {
+        speech_say(key);
+        return;
+    }
+    if (speech_say_from_words(word)) return;
+    for (const char* other : word_speech_keys)
+        if (::strcasecmp(word, other) == 0 && speech_say_if_held(other)) return;
+    speech_say_made(word);
+}
+
+bool say_word_letter() {
+    const auto c = static_cast<uint8_t>(current_letter);
+    if (c >= 'A' && c <= 'Z') {
+        say_letter();
+        return true;
+    }
+    if (!cp437::is_letter(c)) return false;
+    // A letter beyond A to Z: a recording of it in the open library (keyed by the letter, as a
+    // capital or small), in the parent's words.slb, or as the synthesiser names it.
+    const char text[2] = {static_cast<char>(c), '\0'};
+    const std::string capital = cp437::to_utf8(text);
+    std::string small;
+    cp437::append_utf8(cp437::unicode_lower(c < 0x80 ? c : cp437::unicode[c]), small);
+    if (speech_say_if_held(capital.c_str())) return true;
+    if (small != capital && speech_say_if_held(small.c_str())) return true;
+    if (speech_say_from_words(text)) return true;
+    return speech_say_made(text) > 0;
 }
 
 void draw_word_screen(const char* title) {
@@ -104,4 +282,12 @@ void draw_word_screen(const char* title) {
     outtextxy(20, max_y - 20,
               "         * * * With a SOUND BOARD you can change these words. * * *");
     setviewport(15, 26, max_x - 15, max_y - 10, 1);
+}
+
+void show_empty_list(const char* title) {
+    draw_word_screen(title);
+    setbkcolor(1);
+    while (kbhit()) getch();
+    getch();
+    clearviewport();
 }

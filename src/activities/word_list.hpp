@@ -2,17 +2,50 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 inline constexpr int WORD_COUNT = 38;
 inline constexpr int WORD_SLOT_SIZE = 20;
 
+// Each slot holds a word in the PC character set, in capitals, or nothing.
 extern char word_list[WORD_COUNT][WORD_SLOT_SIZE];
 extern int16_t word_index;
 extern const char* const word_speech_keys[WORD_COUNT];
 
 void load_word_list();
 void say_word();
+// Names current_letter as the word activities spell it: A to Z by their recordings, a letter
+// beyond them by its text (see say_word). False when nothing was said: a digit or a sign, or a
+// letter that no recording has and that cannot be made.
+bool say_word_letter();
+
+// The slot after `after` that holds a word, going round from the last slot to the first; -1
+// when no slot holds one.
+int16_t next_word_slot(int16_t after);
+// The last slot that holds a word, or -1.
+int16_t last_word_slot();
 
 // The screen head of the two word activities: the frame, the title, a rule under it and one
 // above the footer line; the play area is left as the viewport.
 void draw_word_screen(const char* title);
+// For a list with no word: the screen head under `title` with the loader's message still up,
+// and a wait for a key, after which the activity leaves to the menu.
+void show_empty_list(const char* title);
+
+// A word list file as the activities read it.
+struct WordListFile {
+    // Up to 38 words, the file's i-th word at i: in the PC character set, in capitals where the
+    // character set has the capital, cut to 19 characters. A word that was left out is "".
+    std::vector<std::string> words;
+    struct LeftOut {
+        int line;          // where the word starts, counting from 1
+        std::string text;  // the word as UTF-8, for a message
+    };
+    std::vector<LeftOut> left_out;  // words with a character the program cannot show or type
+    bool utf8 = false;              // read as UTF-8 (else as the PC character set)
+};
+
+// Reads a list: UTF-8 when the file is valid UTF-8 (a leading byte-order mark is skipped),
+// else the old PC character set text. False when the file cannot be opened.
+bool read_word_list(const std::string& path, WordListFile& out);

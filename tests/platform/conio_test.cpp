@@ -43,7 +43,8 @@ TEST(Keys, ScriptTokensGiveTheCodesDosGave) {
         {"<Up><Down><Left><Right>", {0, 72, 0, 80, 0, 75, 0, 77}},
         {"<Home><End><PgUp><PgDn><Ins><Del>", {0, 71, 0, 79, 0, 73, 0, 81, 0, 82, 0, 83}},
         {"<lt><code 0><code 200>", {'<', 0, 200}},
-        {"\xC3\xA9", {130}},  // UTF-8 e-acute is code 130 of the PC character set
+        {"\xC3\xA9", {130}},             // UTF-8 e-acute is code 130 of the PC character set
+        {"<U+00C4><u+e9>", {142, 130}},  // A diaeresis and e acute by their Unicode numbers
         {"a\nb\r\n", {'a', 'b'}},
     };
     for (const Case& c : cases) {
@@ -59,7 +60,8 @@ TEST(Keys, ScriptTokensGiveTheCodesDosGave) {
 TEST(Keys, BadScriptIsRefusedWithWhere) {
     PlatformConfig cfg;
     cfg.headless = true;
-    for (const char* bad : {"<Bogus>", "<shot ../x>", "ab<wait", "x<nomouse>", "<down Q>"}) {
+    for (const char* bad :
+         {"<Bogus>", "<shot ../x>", "ab<wait", "x<nomouse>", "<down Q>", "<U+20AC>", "<U+>"}) {
         cfg.keys = bad;
         testing::internal::CaptureStderr();
         EXPECT_FALSE(platform_begin(cfg)) << bad;

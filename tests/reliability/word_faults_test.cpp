@@ -1,6 +1,7 @@
 // A broken word list: missing, empty, binary, one word of a megabyte, read-only, a folder in
-// its place. The two word activities show the message or the words as far as they fit, and
-// play on; nothing runs past a word's slot.
+// its place. The two word activities show the words as far as they fit and play on, or, with
+// no word to show, the list's message until a key takes them back to the menu; nothing runs
+// past a word's slot.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -19,6 +20,11 @@ using namespace reliability;
 const std::string kWordTour =
     "<idle>F<idle><shot see>x<idle>x<idle>x<idle><Esc><idle><shot menu-1>"
     "<idle>G<idle><shot spell>x<idle>x<idle>x<idle>x<idle><Esc><idle><shot menu-2>"
+    "<idle><Esc><idle>Y";
+// The same with a list that has no word: one key leaves each activity.
+const std::string kEmptyTour =
+    "<idle>F<idle><shot see>x<idle><shot menu-1>"
+    "<idle>G<idle><shot spell>x<idle><shot menu-2>"
     "<idle><Esc><idle>Y";
 
 std::string binary_bytes() {
@@ -39,12 +45,25 @@ size_t characters(const std::string& utf8) {
     return n;
 }
 
+// Bytes of the PC character set's printing codes, with a blank now and then: an old code-page
+// list of odd words, every one of which can be shown.
+std::string printing_bytes() {
+    std::string b;
+    uint32_t x = 54321;
+    for (int i = 0; i < 8192; ++i) {
+        x = x * 1103515245u + 12345u;
+        const uint32_t v = (x >> 16) % 231;  // 10 blanks, 94 + 127 printing codes
+        b += v < 10 ? ' ' : static_cast<char>(v < 104 ? 0x21 + (v - 10) : 0x80 + (v - 104));
+    }
+    return b;
+}
+
 struct WordFault {
     const char* name;
     std::function<void(const DataDir&)> apply;
     bool message;                     // "CAN NOT OPEN WORDS1.LIB FILE" is shown
     std::vector<std::string> expect;  // the words of the table, where a case knows them
-    bool empty_words;                 // the first prompts are those of an empty list
+    bool empty_words;                 // the list has no word: the activities leave on a key
 };
 
 std::vector<std::string> default_words() {
@@ -60,11 +79,19 @@ TEST_P(BrokenWordList, BothWordActivitiesPlayOn) {
     const WordFault& f = GetParam();
     DataDir data;
     f.apply(data);
-    testsupport::RunResult r = run(kWordTour, data.path());
+    testsupport::RunResult r = run(f.empty_words ? kEmptyTour : kWordTour, data.path());
     expect_went_on_to_the_end(r, 2);
-    EXPECT_EQ(r.out, "");
+    // Each word the program cannot show (here, those with control codes) is told, with its
+    // line, and left out; nothing else is printed.
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_NE(line.find("words1.lib, line "), std::string::npos) << line;
     auto words = r.events("word");
-    ASSERT_GE(words.size(), 5u);
+    if (f.empty_words) {
+        EXPECT_TRUE(words.empty()) << "no turn on an empty word";
+    } else {
+        ASSERT_GE(words.size(), 5u);
+    }
     for (const auto& w : words) {
         const std::string word = w.value("word", "");
         const int index = w.value("index", -1);
@@ -76,11 +103,11 @@ TEST_P(BrokenWordList, BothWordActivitiesPlayOn) {
         }
     }
 
-    // The message shows exactly where the file could not be opened: the same first prompt with
+    // The message shows exactly where the file could not be opened: the same first screen with
     // an empty list that did open differs from it in the message's place alone.
     DataDir empty;
     empty.put("words1.lib", "");
-    testsupport::RunResult base = run(kWordTour, empty.path());
+    testsupport::RunResult base = run(kEmptyTour, empty.path());
     for (const char* shot : {"see", "spell"}) {
         testsupport::Image a = r.shot(shot), b = base.shot(shot);
         ASSERT_FALSE(a.empty());
@@ -97,8 +124,9 @@ TEST_P(BrokenWordList, BothWordActivitiesPlayOn) {
                     << shot << " differs at " << x << "," << y;
             }
         }
+        // The empty list has a message of its own in the same place.
         if (f.message) {
-            EXPECT_GT(differ, 100) << shot << ": the message is not shown";
+            EXPECT_GT(differ, 50) << shot << ": the message is not shown";
         } else {
             EXPECT_EQ(differ, 0) << shot;
         }
@@ -117,8 +145,15 @@ INSTANTIATE_TEST_SUITE_P(
                               true, std::vector<std::string>(38, ""), true},
                     WordFault{"empty", [](const DataDir& d) { d.put("words1.lib", ""); }, false,
                               std::vector<std::string>(38, ""), true},
+                    // Every word of these bytes holds a control code before its 20th character
+                    // (and a Ctrl-Z soon ends them): none is left to show.
                     WordFault{"binary",
                               [](const DataDir& d) { d.put("words1.lib", binary_bytes()); },
+                              false,
+                              {},
+                              true},
+                    WordFault{"printing_bytes",
+                              [](const DataDir& d) { d.put("words1.lib", printing_bytes()); },
                               false,
                               {},
                               false},

@@ -19,13 +19,12 @@ using wordtest::times;
 using wordtest::VoiceDir;
 using wordtest::WordRun;
 
-// What a turn says with the voice on: the table's word, the names of its capitals, the table's
-// word again.
+// What a turn says with the voice on: the word, the names of its capitals, the word again.
 std::vector<std::string> spelled(int index, const std::string& word) {
-    std::vector<std::string> s{kDefaultWords[index]};
+    std::vector<std::string> s{wordtest::said_word(index, word)};
     for (char c : word)
         if (c >= 'A' && c <= 'Z') s.push_back(std::string(1, c));
-    s.push_back(kDefaultWords[index]);
+    s.push_back(wordtest::said_word(index, word));
     return s;
 }
 
@@ -82,6 +81,7 @@ TEST(SeeAndSpell, KeysDuringTheSpellingAreDroppedExceptEsc) {
     const std::string word = "ABCDEFGHIJKLMNOPQRS";
     VoiceDir dir;
     dir.words(joined(repeated(word), "\n"));
+    dir.words_library({word});
     struct Case {
         const char* what;
         const char* key;
@@ -116,8 +116,8 @@ TEST(SeeAndSpell, KeysDuringTheSpellingAreDroppedExceptEsc) {
         if (c.code == 27) {
             // Stopped at once: not all letters, the word not said again, no key waited for.
             EXPECT_LT(first.size(), word.size() + 1);
-            EXPECT_EQ(first.front(), kDefaultWords[idx[0]]);
-            EXPECT_EQ(std::count(first.begin(), first.end(), kDefaultWords[idx[0]]), 1);
+            EXPECT_EQ(first.front(), word);
+            EXPECT_EQ(std::count(first.begin(), first.end(), word), 1);
             EXPECT_EQ(idx.size(), 1u);
             EXPECT_EQ(run.after_key(27, "menu").size(), 1u)
                 << "no key waited for: back to the menu";
@@ -187,9 +187,10 @@ TEST(SeeAndSpell, VoiceOffIsSilentAndShowsEachLetterFor700ms) {
     EXPECT_LT(spell, 3400.0);
 }
 
-TEST(SeeAndSpell, DigitsAndSignsShowInTheRowsButAreNotNamed) {
+TEST(SeeAndSpell, DigitsAndSignsShowInTheRowsForTheirTimeButAreNotNamed) {
     VoiceDir dir;
     dir.words(joined(repeated("1+"), "\n"));
+    dir.words_library({"1+"});
     WordRun voiced = run_in(dir, kRewardsOff + "<idle>F<idle>x<idle><Esc>");
     ASSERT_EQ(voiced.turns().size(), 2u);
     for (size_t n = 0; n < 2; ++n) {
@@ -197,49 +198,76 @@ TEST(SeeAndSpell, DigitsAndSignsShowInTheRowsButAreNotNamed) {
         EXPECT_EQ(voiced.said_in_turn(n), spelled(i, "1+"));
     }
 
-    // With the voice off each character stands 700 ms in both rows: the shot falls on the "1".
-    WordRun silent = run_in(dir, kVoiceOff + "<idle>F<wait 1100><shot one><idle><shot prompt>x");
-    auto one = silent.r.shot("one"), prompt = silent.r.shot("prompt");
-    ASSERT_FALSE(one.empty());
-    ASSERT_FALSE(prompt.empty());
-    // The seven copies of each row start at x = 120 to 480 in the play area (15, 26).
-    for (int row_y : {26 + 40, 26 + 225}) {
-        int lit = 0;
-        for (int y = row_y; y < row_y + 40; ++y)
-            for (int x = 15 + 120; x < 15 + 540; ++x) lit += one.at(x, y) != prompt.at(x, y);
-        EXPECT_GT(lit, 7 * 20) << "row at " << row_y;
+    // Each character stands 700 ms in both rows, with the voice off and on alike (on, they used
+    // to flash by): the shot falls on the "1".
+    for (bool voice : {false, true}) {
+        SCOPED_TRACE(voice ? "voice on" : "voice off");
+        WordRun run = run_in(
+            dir, (voice ? "" : kVoiceOff) + "<idle>F<wait 1100><shot one><idle><shot prompt>x");
+        auto one = run.r.shot("one"), prompt = run.r.shot("prompt");
+        ASSERT_FALSE(one.empty());
+        ASSERT_FALSE(prompt.empty());
+        // The seven copies of each row start at x = 120 to 480 in the play area (15, 26).
+        for (int row_y : {26 + 40, 26 + 225}) {
+            int lit = 0;
+            for (int y = row_y; y < row_y + 40; ++y)
+                for (int x = 15 + 120; x < 15 + 540; ++x) lit += one.at(x, y) != prompt.at(x, y);
+            EXPECT_GT(lit, 7 * 20) << "row at " << row_y;
+        }
     }
+    // From the end of the fly-in to the prompt, the voice adds only the word said twice.
+    auto spell_time = [](const WordRun& run) {
+        auto nosound = run.after(
+            [](const nlohmann::json& e) { return e.value("ev", "") == "word"; }, "nosound");
+        return run.getch_of('x').value("t", 0.0) - nosound.at(0).value("t", 0.0);
+    };
+    WordRun silent = run_in(dir, kVoiceOff + kRewardsOff + "<idle>F<idle>x<idle><Esc>");
+    const double added = spell_time(voiced) - spell_time(silent);
+    EXPECT_GT(added, 2 * wordtest::kSayMs - 5.0);
+    EXPECT_LT(added, 2 * wordtest::kSayMs + 50.0);
 }
 
-TEST(SeeAndSpell, AnEmptyListStillSaysTheTableWordAndWaitsAtThePrompt) {
-    VoiceDir missing, empty;
-    empty.words("");
-    const std::string keys = "<idle>F<idle><shot p>x<idle>x<idle><Esc>";
-    WordRun m = run_in(missing, keys), e = run_in(empty, keys);
-    for (const WordRun* run : {&m, &e}) {
-        auto idx = run->turn_indexes();
-        ASSERT_EQ(idx.size(), 3u) << run->r.trace_text();
-        for (size_t n = 0; n < 3; ++n) {
-            EXPECT_EQ(run->turns()[n].value("word", "?"), "");
-            EXPECT_EQ(run->said_in_turn(n),
-                      (std::vector<std::string>{kDefaultWords[idx[n]], kDefaultWords[idx[n]]}));
-        }
+// No list at all, or one with no word: the list's message in the activity's frame, one key,
+// and back to the menu, with no turn and nothing scored or said. (Turns on empty words used to
+// run on, saying the built-in words.)
+TEST(SeeAndSpell, AListWithNoWordShowsItsMessageAndLeavesOnAKey) {
+    VoiceDir missing, empty, unreadable;
+    empty.words("\r\n \n");
+    unreadable.words("\xE2\x82\xAC\n");  // a euro sign: not in the PC character set
+    const std::string keys = "<idle>F<idle><shot p>x";
+    WordRun m = run_in(missing, keys), e = run_in(empty, keys), u = run_in(unreadable, keys);
+    for (const WordRun* run : {&m, &e, &u}) {
+        EXPECT_TRUE(run->turns().empty()) << run->r.trace_text();
         EXPECT_EQ(run->ended(), "script end");
-        EXPECT_EQ(run->r.events("menu").size(), 2u) << "back to the menu after Esc";
+        EXPECT_EQ(run->r.events("menu").size(), 2u) << "back to the menu after the key";
+        EXPECT_EQ(run->after_key('x', "menu").size(), 1u);
+        for (const auto& said : run->r.events("say"))
+            EXPECT_EQ(said.value("source", ""), "banger.slb") << said.dump();
+        EXPECT_EQ(run->after_key('x', "speech_close").size(), 1u);
     }
-    // The missing list leaves its message at the centre, in the colour the menu left.
-    auto ms = m.r.shot("p"), es = e.r.shot("p");
+    EXPECT_NE(u.r.out.find("line 1"), std::string::npos) << u.r.out;
+    // The message at the centre, in the colour the menu left: "CAN NOT OPEN WORDS1.LIB FILE"
+    // for the missing list, "NO WORDS IN WORDS1.LIB FILE" for the others. The two screens
+    // differ in the message's place alone.
+    auto ms = m.r.shot("p"), es = e.r.shot("p"), us = u.r.shot("p");
     ASSERT_FALSE(ms.empty());
     ASSERT_FALSE(es.empty());
-    int inside = 0, outside = 0;
+    ASSERT_FALSE(us.empty());
+    int inside = 0, outside = 0, same = 0;
     for (int y = 0; y < ms.h; ++y)
         for (int x = 0; x < ms.w; ++x) {
+            same += es.at(x, y) != us.at(x, y);
             if (ms.at(x, y) == es.at(x, y)) continue;
             bool in_box = x >= 319 && x < 319 + 28 * 8 && y >= 174 && y < 174 + 8;
             (in_box ? inside : outside) += 1;
         }
-    EXPECT_GT(inside, 100);
+    EXPECT_GT(inside, 50);
     EXPECT_EQ(outside, 0);
+    EXPECT_EQ(same, 0) << "an empty list and one of refused words show the same";
+    int lit = 0;
+    for (int y = 174; y < 182; ++y)
+        for (int x = 319; x < 319 + 28 * 8; ++x) lit += es.at(x, y) != es.at(x, 190);
+    EXPECT_GT(lit, 100) << "the empty list's message";
 }
 
 }  // namespace

@@ -22,18 +22,19 @@ using wordtest::VoiceDir;
 using wordtest::WordRun;
 
 // What the asking step of a turn says: "please" for words 1, 2, 5 and 10, "spell", and the
-// table's word twice.
-std::vector<std::string> asking(int index) {
+// word twice.
+std::vector<std::string> asking(int index, const std::string& word) {
     std::vector<std::string> s;
     if (index == 1 || index == 2 || index == 5 || index == 10) s.push_back("please");
-    s.insert(s.end(), {"spell", kDefaultWords[index], kDefaultWords[index]});
+    const std::string said = wordtest::said_word(index, word);
+    s.insert(s.end(), {"spell", said, said});
     return s;
 }
 
 // The keys said in turn n after its asking step, which is checked on the way.
 std::vector<std::string> answered(const WordRun& run, size_t n) {
     auto said = run.said_in_turn(n);
-    auto ask = asking(run.turn_indexes().at(n));
+    auto ask = asking(run.turn_indexes().at(n), run.turns().at(n).value("word", ""));
     EXPECT_GE(said.size(), ask.size());
     if (said.size() < ask.size()) return {};
     EXPECT_EQ(std::vector<std::string>(said.begin(), said.begin() + ask.size()), ask);
@@ -117,7 +118,7 @@ TEST(SpellingTest, SpaceSaysTheWordAgainAndIsNoTry) {
         run_in(dir, kRewardsOff + "<idle>G<idle><Space><idle>C<idle><Space><idle>A<idle>T" +
                         "<idle><Esc>");
     ASSERT_EQ(run.turns().size(), 2u);
-    const std::string word = kDefaultWords[run.turn_indexes()[0]];
+    const std::string word = wordtest::said_word(run.turn_indexes()[0], "CAT");
     EXPECT_EQ(classed(answered(run, 0)),
               (std::vector<std::string>{word, "C", word, "A", "T", "praise"}));
     EXPECT_EQ(score_of(run, 1), 10);
@@ -232,7 +233,9 @@ TEST(SpellingTest, TheScoreStandsAboveTheDashes) {
     EXPECT_GT(text_pixels(ten), text_pixels(zero) + 20);
 }
 
-TEST(SpellingTest, AnEmptyListStillLetsTheChildLeaveWithEsc) {
+// No list at all, or one with no word: its message, one key, and back to the menu, whatever
+// the rewards. (Turns on empty words used to score ten points a key.)
+TEST(SpellingTest, AListWithNoWordScoresNothingAndLeavesOnAKey) {
     VoiceDir missing, empty;
     empty.words("");
     struct Case {
@@ -245,16 +248,70 @@ TEST(SpellingTest, AnEmptyListStillLetsTheChildLeaveWithEsc) {
                           {"empty list, rewards on", empty, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WordRun run = run_in(c.dir, c.menu + "<idle>G<idle>x<idle><Esc>");
-        auto idx = run.turn_indexes();
-        ASSERT_EQ(idx.size(), 2u) << run.r.trace_text();
-        EXPECT_EQ(run.turns()[0].value("word", "?"), "");
-        EXPECT_FALSE(run.getch_of('x').is_null()) << "the turn waits for a key";
-        EXPECT_EQ(run.said_in_turn(1), asking(idx[1])) << "Esc leaves at once";
-        EXPECT_EQ(run.r.events("menu").size(), c.menu.empty() ? 2u : 3u)
-            << "back to the menu after Esc";
+        WordRun run = run_in(c.dir, c.menu + "<idle>G<idle>x");
+        EXPECT_TRUE(run.turns().empty()) << run.r.trace_text();
+        EXPECT_FALSE(run.getch_of('x').is_null()) << "a key is waited for";
+        EXPECT_EQ(run.after_key('x', "menu").size(), 1u) << "back to the menu on it";
+        EXPECT_TRUE(run.after_key('x', "say").empty());
+        EXPECT_EQ(run.bursts(), 0);
         EXPECT_EQ(run.ended(), "script end");
     }
+}
+
+// A list of five words: every turn is one of them, in list order and then at random, and
+// only a word spelled scores; the praise bursts come at the end of the list's first pass.
+TEST(SpellingTest, AShortListNeverGivesATurnOnABlank) {
+    const std::vector<std::string> five = {"GREAT", "CAT", "BYE", "DOG", "PIG"};
+    VoiceDir dir;
+    dir.words(joined(five, "\n"));
+    dir.words_library({"CAT", "DOG", "PIG"});
+    // Each turn is answered with the keys of whichever word it shows; a script cannot know,
+    // so each word's letters are offered in turn: wrong ones cost misses, never points.
+    WordRun run = run_in(dir, kRewardsOff + "<idle>G" + times("<idle>x", 30) + "<idle><Esc>");
+    auto turns = run.turns();
+    ASSERT_GE(turns.size(), 3u) << run.r.trace_text();
+    for (const auto& t : turns) {
+        const std::string word = t.value("word", "");
+        EXPECT_NE(std::find(five.begin(), five.end(), word), five.end()) << t.dump();
+        EXPECT_EQ(t.value("score", -1), 0) << "x spells none of them";
+    }
+    // The first pass runs from the start (0 to 4) to the last word, slot 4.
+    int start = turns[0].value("index", -1);
+    EXPECT_GE(start, 1);
+    for (size_t n = 1; n < turns.size() && turns[n - 1].value("index", -1) < 4; ++n)
+        EXPECT_EQ(turns[n].value("index", -1), turns[n - 1].value("index", -1) + 1);
+
+    // Spelling each word right scores ten a word, never more.
+    std::string keys = kRewardsOff + "<idle>G";
+    WordRun probe = run_in(dir, keys + "<idle><Esc>");
+    ASSERT_EQ(probe.turns().size(), 1u);
+    // The same seed gives the same words: spell each as it comes by reading the last run.
+    std::string spelled_keys;
+    for (int round = 0; round < 6; ++round) {
+        WordRun r = run_in(dir, keys + spelled_keys + "<idle><Esc>");
+        const std::string word = r.turns().back().value("word", "");
+        ASSERT_FALSE(word.empty());
+        for (char c : word) spelled_keys += std::string("<idle>") + c;
+    }
+    WordRun all = run_in(dir, keys + spelled_keys + "<idle><Esc>");
+    ASSERT_EQ(all.turns().size(), 7u) << all.r.trace_text();
+    for (size_t n = 0; n < all.turns().size(); ++n)
+        EXPECT_EQ(score_of(all, n), 10 * static_cast<int>(n)) << all.r.trace_text();
+}
+
+// Words are upper-cased when the list is loaded, so a list written in small letters can be
+// typed, in small letters or capitals. (A small letter in the list used to be untypable.)
+TEST(SpellingTest, ASmallLetterListIsSpelledInCapitals) {
+    VoiceDir dir;
+    dir.words(joined(repeated("cat"), "\n"));
+    dir.words_library({"CAT"});
+    WordRun run = run_in(
+        dir, kRewardsOff + "<idle>G<idle>c<idle>a<idle>t<idle>C<idle>A<idle>T" + "<idle><Esc>");
+    ASSERT_EQ(run.turns().size(), 3u) << run.r.trace_text();
+    EXPECT_EQ(run.turns()[0].value("word", ""), "CAT");
+    EXPECT_EQ(classed(answered(run, 0)), (std::vector<std::string>{"C", "A", "T", "praise"}));
+    EXPECT_EQ(score_of(run, 1), 10);
+    EXPECT_EQ(score_of(run, 2), 20);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/platform.hpp"
 #include "shell/shell.hpp"
 #include "speech/speech.hpp"
+#include "speech/synth.hpp"
 #include "words/words_fixture.hpp"
 
 namespace {
@@ -31,6 +32,8 @@ class WordList : public ::testing::Test {
   protected:
     // A headless run with graphics open on the EGA screen and the data search set to `dir`.
     void SetUp() override {
+        // Words made in the test are kept in its own folder.
+        ::setenv("XDG_CACHE_HOME", (voice_.path() + "/cache").c_str(), 1);
         PlatformConfig cfg;
         cfg.headless = true;
         cfg.data_dir = voice_.path();
@@ -116,22 +119,23 @@ TEST_F(WordList, TheDefaultListHoldsTheSpeechTableInItsOrder) {
     EXPECT_EQ(table(), kDefaultWords);
 }
 
-TEST_F(WordList, AShortFileLeavesTheLaterSlotsAsTheyWere) {
+TEST_F(WordList, EachLoadHoldsTheListsWordsAlone) {
     std::vector<std::string> thirty(kDefaultWords.begin(), kDefaultWords.begin() + 30);
     load(wordtest::joined(thirty, "\n"));
     std::vector<std::string> want = thirty;
-    want.resize(38);  // a first load: the rest stay empty
+    want.resize(38);  // the rest are empty
     EXPECT_EQ(table(), want);
 
-    // A later load of fewer words overwrites only as many slots.
+    // A later load of fewer words leaves nothing of the earlier list behind. (The old reader
+    // overwrote only as many slots, and the activities went on with the stale words.)
     load("CAT\nDOG\n");
+    want.assign(38, "");
     want[0] = "CAT";
     want[1] = "DOG";
     EXPECT_EQ(table(), want);
 
-    // An empty file changes nothing.
     load("");
-    EXPECT_EQ(table(), want);
+    EXPECT_EQ(table(), std::vector<std::string>(38, ""));
 }
 
 TEST_F(WordList, CarriageReturnsAreDroppedEvenInsideAWord) {
@@ -159,15 +163,18 @@ TEST_F(WordList, ALongWordIsCutToNineteenAndNeverSpillsIntoTheNextSlot) {
 }
 
 TEST_F(WordList, BinaryBytesStayInsideTheirSlots) {
-    // Bytes above 127 and control codes are word characters like any other; a NUL inside a
-    // word ends what is shown of it.
-    load(std::string("\x01\x02\xFF\x80 A\0B\n\x7F", 10));
+    // Bytes above 127 are the PC character set's letters and signs (the list is not UTF-8);
+    // a word with a control code or a NUL cannot be shown or typed and is left out, its slot
+    // empty.
+    load(std::string("\x01\x02\xFF\x80 A\0B\n\x8E\x7F \x84\x9B", 14));
     auto t = table();
-    EXPECT_EQ(t[0], "\x01\x02\xFF\x80");
-    EXPECT_EQ(t[1], "A");
-    EXPECT_EQ(t[2], "\x7F");
+    EXPECT_EQ(t[0], "");
+    EXPECT_EQ(t[1], "");
+    EXPECT_EQ(t[2], "");
+    EXPECT_EQ(t[3], "\x8E\x9B") << "a diaeresis in capitals; the cent sign as it is";
+    EXPECT_EQ(t[4], "");
 
-    // Whatever a file holds, every slot stays terminated and the table in bounds.
+    // Whatever a file holds, every slot stays terminated, in the table, and in capitals.
     std::mt19937 gen(7);
     for (int round = 0; round < 20; ++round) {
         std::string junk(4096 + round * 997, '\0');
@@ -176,10 +183,76 @@ TEST_F(WordList, BinaryBytesStayInsideTheirSlots) {
         clear_table();
         load(junk);
         expect_slots_terminated();
+        for (const std::string& w : table())
+            for (unsigned char c : w) {
+                EXPECT_TRUE((c > 0x20 && c < 0x7F) || (c >= 0x80 && c < 0xFF)) << int(c);
+                EXPECT_FALSE(c >= 'a' && c <= 'z');
+            }
     }
 }
 
-TEST_F(WordList, AMissingListShowsTheMessageAndKeepsTheTable) {
+// A list in UTF-8, or in the PC character set as old lists were, loads the same words; a word
+// with a character the PC character set lacks is left out and told once with its line.
+TEST_F(WordList, LettersBeyondAToZInEitherTextAreUpperCased) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> want;  // the first slots, in the PC character set
+    };
+    const Case cases[] = {
+        {"UTF-8",
+         "\xC3\x84PFEL \xC3\xA4pfel\ncaf\xC3\xA9 \xC3\xB1o\xC3\xB1o \xC3\xA0",
+         {"\x8EPFEL", "\x8EPFEL", "CAF\x90", "\xA5O\xA5O", "\x85"}},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF\xC3\xBC\n", {"\x9A"}},
+        {"the PC character set",
+         "\x8EPFEL \x84pfel\ncaf\x82 \xA4o\xA4o \x85",
+         {"\x8EPFEL", "\x8EPFEL", "CAF\x90", "\xA5O\xA5O", "\x85"}},
+        {"Greek capitals and small sigma", "\xCE\xA3\xCF\x83\xCE\xA9", {"\xE4\xE4\xEA"}},
+        {"19 characters of two bytes each, cut there",
+         wordtest::times("\xC3\xA9", 25),
+         {std::string(19, '\x90')}},
+        {"a character outside the PC character set leaves its word out",
+         "CAT\n\xE2\x82\xACURO DOG\nPIG",
+         {"CAT", "", "DOG", "PIG"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_table();
+        load(c.bytes);
+        auto t = table();
+        t.resize(c.want.size());
+        EXPECT_EQ(t, c.want);
+    }
+
+    WordListFile file;
+    voice_.words("CAT\n\n  \xE2\x82\xACURO\nDOG \xE4\xB8\xAD\n");
+    ASSERT_TRUE(read_word_list(voice_.path() + "/words1.lib", file));
+    EXPECT_TRUE(file.utf8);
+    ASSERT_EQ(file.left_out.size(), 2u);
+    EXPECT_EQ(file.left_out[0].line, 3);
+    EXPECT_EQ(file.left_out[0].text, "\xE2\x82\xACURO");
+    EXPECT_EQ(file.left_out[1].line, 4);
+}
+
+TEST_F(WordList, AWordLeftOutIsToldOnceOnTheStandardOutput) {
+    voice_.words("CAT\n\xE2\x82\xACURO\n");
+    for (int i = 0; i < 3; ++i) load_word_list();
+    voice_.words("CAT\nDOG\n\xE2\x82\xACURO\n");  // another line: told again
+    load_word_list();
+    end();
+    std::vector<std::string> told;
+    std::ifstream in(voice_.path() + "/trace.jsonl");
+    for (std::string line; std::getline(in, line);) {
+        auto e = nlohmann::json::parse(line);
+        if (e.value("ev", "") == "stdout") told.push_back(e.value("text", ""));
+    }
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_NE(told[0].find("words1.lib, line 2: the word"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("left out"), std::string::npos) << told[0];
+    EXPECT_NE(told[1].find("line 3"), std::string::npos) << told[1];
+}
+
+TEST_F(WordList, AMissingListShowsTheMessageAndHasNoWords) {
     load("CAT\n");
     std::remove((voice_.path() + "/words1.lib").c_str());
     setviewport(0, 0, max_x, max_y, 1);
@@ -189,7 +262,7 @@ TEST_F(WordList, AMissingListShowsTheMessageAndKeepsTheTable) {
     setcolor(15);
     ASSERT_EQ(lit_pixels(), 0);
     load_word_list();
-    EXPECT_EQ(table()[0], "CAT");
+    EXPECT_EQ(table(), std::vector<std::string>(38, "")) << "no stale words of the last list";
     // The 30 characters of "CAN NOT OPEN WORDS1.LIB FILE  " at the centre, 8 pixels high; the
     // two trailing blanks draw nothing.
     int x0 = 1 << 30, x1 = -1, y0 = 1 << 30, y1 = -1;
@@ -252,30 +325,65 @@ TEST_F(WordList, TheNameIsFoundWithoutRegardToCase) {
     EXPECT_EQ(table()[0], "CAT");
 }
 
-TEST_F(WordList, SayWordSaysTheTableKeyOfTheIndexOnly) {
+// The word said is the word shown: a slot's default word by the slot's key, any other word by
+// a recording of its own text (the parent's words.slb, or the voice's recording where it is
+// another slot's default word), else made by the synthesiser.
+TEST_F(WordList, SayWordSaysTheWordOfItsSlot) {
+    std::vector<std::string> list = kDefaultWords;
+    list[1] = "great";  // another slot's default word
+    list[2] = "cat";    // in the parent's words.slb
+    list[3] = "Dog";    // made
+    voice_.words(wordtest::joined(list, "\n"));
+    voice_.words_library({"CAT", "HORSE"}, 100);
+    load_word_list();
     // The buffers and the parameter block as start-up sets them.
     speech_params = &slb_params;
     speech_buffer1 = para_alloc(SPEECH_BUFFER_SIZE);
     speech_buffer2 = para_alloc(SPEECH_BUFFER_SIZE);
     speech_open("alphabet.slb");
-    for (int16_t i : {0, 26, 35, 36, 37, 38, -1, 100, -32768}) {
+    for (int16_t i : {0, 1, 2, 3, 26, 35, 36, 37, 38, -1, 100, -32768}) {
         word_index = i;
         say_word();
     }
+    // An empty slot says nothing.
+    word_list[5][0] = '\0';
+    word_index = 5;
+    say_word();
     speech_close();
     para_free(speech_buffer1);
     para_free(speech_buffer2);
     end();
 
-    std::vector<std::string> said;
+    struct Said {
+        std::string key, source;
+        int bytes;
+    };
+    std::vector<Said> said;
     std::ifstream in(voice_.path() + "/trace.jsonl");
     for (std::string line; std::getline(in, line);) {
         auto e = nlohmann::json::parse(line);
         if (e.value("ev", "") != "say") continue;
-        said.push_back(e.value("key", ""));
-        EXPECT_EQ(e.value("result", -99), 0) << said.back() << " is in the library";
+        said.push_back({e.value("key", ""), e.value("source", ""), e.value("bytes", -1)});
+        // Without the synthesiser a word that no library has is not said at all: another
+        // word's recording would say the wrong word.
+        EXPECT_EQ(e.value("result", -99), said.back().source == "none" ? -3 : 0) << e.dump();
     }
-    EXPECT_EQ(said, (std::vector<std::string>{"GREAT", "1", "10", "+", "-"}));
+    ASSERT_EQ(said.size(), 8u);
+    const std::vector<std::pair<std::string, std::string>> want = {
+        {"GREAT", "alphabet.slb"}, {"GREAT", "alphabet.slb"},
+        {"CAT", "words.slb"},      {"DOG", synth_built() ? "synth" : "none"},
+        {"1", "alphabet.slb"},     {"10", "alphabet.slb"},
+        {"+", "alphabet.slb"},     {"-", "alphabet.slb"}};
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(said[i].key, want[i].first) << i;
+        EXPECT_EQ(said[i].source, want[i].second) << i;
+    }
+    EXPECT_EQ(said[2].bytes, static_cast<int>(testsupport::recording_ms(100).size()));
+    if (synth_built()) {
+        EXPECT_GT(said[3].bytes, 200) << "a made word of some length";
+    } else {
+        EXPECT_EQ(said[3].bytes, 0);
+    }
 }
 
 }  // namespace

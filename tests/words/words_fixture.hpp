@@ -52,6 +52,19 @@ inline std::string times(const std::string& keys, int n) {
     return s;
 }
 
+// What say_word says for `word` in slot `index`: the slot's own key where the word is the
+// slot's default word, else the word itself (by its text).
+inline std::string said_word(int index, const std::string& word) {
+    const std::string& key = kDefaultWords.at(static_cast<size_t>(index));
+    if (word.size() == key.size() &&
+        std::equal(word.begin(), word.end(), key.begin(), [](char a, char b) {
+            return std::toupper(static_cast<unsigned char>(a)) ==
+                   std::toupper(static_cast<unsigned char>(b));
+        }))
+        return key;
+    return word;
+}
+
 inline std::vector<std::string> repeated(const std::string& word, int n = 38) {
     return std::vector<std::string>(static_cast<size_t>(n), word);
 }
@@ -81,6 +94,12 @@ class VoiceDir {
         dir_.write("alphabet.slb", testsupport::make_slb(items));
     }
     void words(const std::string& bytes) const { dir_.write("words1.lib", bytes); }
+    // A parent's words.slb with a recording of each word (of kSayMs, or `ms`).
+    void words_library(const std::vector<std::string>& words, int ms = kSayMs) const {
+        std::vector<testsupport::SlbItem> items;
+        for (const std::string& w : words) items.push_back({w, testsupport::recording_ms(ms)});
+        dir_.write("words.slb", testsupport::make_slb(items));
+    }
     void default_words() const {
         words(file_bytes(std::string(LETRAVOX_SOURCE_DIR) + "/data/words1.lib"));
     }
@@ -167,13 +186,16 @@ struct WordRun {
     }
 };
 
+// A run on the voice folder; `cache_home` names the cache of made words (XDG_CACHE_HOME) where
+// runs are to share one, else each run has an empty one of its own.
 inline WordRun run_in(const VoiceDir& dir, const std::string& keys, long seed = 1,
-                      const std::string& display = "vga") {
+                      const std::string& display = "vga", const std::string& cache_home = "") {
     testsupport::RunOptions o;
     o.keys = keys;
     o.seed = seed;
     o.display = display;
     o.data_dir = dir.path();
+    o.cache_home = cache_home;
     WordRun run{testsupport::run_headless(o)};
     EXPECT_FALSE(run.r.timed_out);
     return run;

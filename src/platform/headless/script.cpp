@@ -87,6 +87,17 @@ bool parse_token(const std::string& body, bool first, Script& out, std::string& 
             out.steps.push_back(st);
             return true;
         }
+        // <U+00C4>: the character with that Unicode number, as a keyboard that has it types it.
+        if (head.size() >= 3 && head.size() <= 8 && (head[0] == 'u' || head[0] == 'U') &&
+            head[1] == '+' &&
+            head.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos) {
+            const int code = cp437::from_unicode(
+                static_cast<uint32_t>(std::strtoul(head.c_str() + 2, nullptr, 16)));
+            if (code <= 0) return error = "<" + head + "> is not in the PC character set", false;
+            st.key.ascii = static_cast<uint8_t>(code);
+            out.steps.push_back(st);
+            return true;
+        }
         if (is("idle")) {
             st.kind = ScriptStep::Idle;
             out.steps.push_back(st);
