@@ -6,6 +6,7 @@
 //   slbtool extract LIB KEY OUT.wav | slbtool extract LIB --all DIR   [--rate HZ] [--volume N]
 //   slbtool check [--as NAME] LIB...
 //   slbtool play LIB KEY [--volume N]
+//   slbtool words LIST [OUT.slb]
 //
 // Everything that reads a library goes through the program's own speech module, so what the
 // tool shows, checks and plays is what the program will find.
@@ -21,10 +22,14 @@
 #include <string>
 #include <vector>
 
+#include "activities/word_list.hpp"
+#include "platform/cp437.hpp"
 #include "platform/platform.hpp"
 #include "platform/speaker.hpp"
 #include "slbtool/slb_library.hpp"
 #include "speech/speech_keys.hpp"
+#include "speech/synth.hpp"
+#include "speech/word_voice.hpp"
 #include "voice/converter.hpp"
 #include "voice/slb_writer.hpp"
 
@@ -55,7 +60,11 @@ const char kUsage[] =
     "  check [--as NAME] LIB...      the keys the program says from each library that it lacks\n"
     "                                (the library is known by its file name, or by --as NAME:\n"
     "                                banger.slb, abcsong.slb or alphabet.slb)\n"
-    "  play LIB KEY [--volume N]     plays a recording through the program's speaker sound\n";
+    "  play LIB KEY [--volume N]     plays a recording through the program's speaker sound\n"
+    "  words LIST [OUT.slb]          the words of a word list (words1.lib) that the voice has\n"
+    "                                no recording of, and their letters beyond A to Z, made by\n"
+    "                                the speech synthesiser as the program makes them\n"
+    "                                (OUT.slb: words.slb in the current folder)\n";
 
 int usage_error(const std::string& msg) {
     std::fprintf(stderr, "slbtool: %s\n%s", msg.c_str(), kUsage);
@@ -363,6 +372,73 @@ int cmd_play(const std::vector<std::string>& args) {
     return 0;
 }
 
+// The words.slb of a list: each word that the program would make with the synthesiser, made
+// the same way, so that a parent can listen to them and replace any with their own voice.
+int cmd_words(const std::vector<std::string>& args) {
+    if (args.empty() || args.size() > 2) return usage_error("words needs LIST and maybe OUT.slb");
+    const std::string list_path = args[0], out = args.size() > 1 ? args[1] : WORDS_LIBRARY;
+    if (!synth_built()) return error("this build has no speech synthesiser");
+    WordListFile list;
+    if (!read_word_list(list_path, list)) return error("cannot read the word list " + list_path);
+    for (const WordListFile::LeftOut& w : list.left_out)
+        std::printf(
+            "line %d: \"%s\" has a character that cannot be shown; the program leaves it "
+            "out\n",
+            w.line, w.text.c_str());
+    // The texts to make: the words in list order, then their letters beyond A to Z.
+    std::vector<std::string> texts, letters;
+    auto add = [](std::vector<std::string>& to, const std::string& t) {
+        if (std::find(to.begin(), to.end(), t) == to.end()) to.push_back(t);
+    };
+    for (size_t i = 0; i < list.words.size(); ++i) {
+        const std::string& w = list.words[i];
+        if (w.empty()) continue;
+        // A default word is said by the voice's own recording of it, before words.slb is
+        // asked, or (another slot's) instead of a made one.
+        bool voiced = false;
+        for (const char* key : word_speech_keys) voiced |= strcasecmp(w.c_str(), key) == 0;
+        if (voiced) {
+            std::printf("%-12s the voice's own recording (not made)\n", cp437::to_utf8(w).c_str());
+            continue;
+        }
+        add(texts, w);
+        for (unsigned char c : w)
+            if (cp437::is_letter(c) && !(c >= 'A' && c <= 'Z')) add(letters, std::string(1, c));
+    }
+    for (const std::string& l : letters) add(texts, l);
+    if (texts.empty()) {
+        std::printf("%s: every word is said by the voice's own recordings; nothing to make\n",
+                    list_path.c_str());
+        return 0;
+    }
+    std::vector<SlbEntry> entries;
+    for (const std::string& t : texts) {
+        const std::string key = cp437::to_utf8(t);
+        if (key.size() > SLB_KEY_LIMIT) {
+            std::printf("%-12s longer than a library's key can be; the program makes it\n",
+                        key.c_str());
+            continue;
+        }
+        SlbEntry e{key, {}};
+        std::string err = synth_make(speech_made_text(t.c_str()), e.bits);
+        if (!err.empty()) return error(err);
+        if (e.bits.empty()) {
+            std::printf("%-12s the synthesiser says nothing for it\n", key.c_str());
+            continue;
+        }
+        entries.push_back(std::move(e));
+    }
+    std::vector<SlbEntryInfo> info;
+    std::string err = slb_write_library(out, entries, &info);
+    if (!err.empty()) return error(err + "; " + out + " was not written");
+    for (const SlbEntryInfo& e : info)
+        std::printf("%-12s method %-16s %6zu stored %6zu decoded  %s\n", e.key.c_str(),
+                    method_text(e.method), e.stored_bytes, e.decoded_bytes,
+                    seconds(e.decoded_bytes).c_str());
+    std::printf("%s: %zu recordings\n", out.c_str(), info.size());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -378,5 +454,6 @@ int main(int argc, char** argv) {
     if (cmd == "extract") return cmd_extract(args);
     if (cmd == "check") return cmd_check(args);
     if (cmd == "play") return cmd_play(args);
+    if (cmd == "words") return cmd_words(args);
     return usage_error("unknown command " + cmd);
 }
