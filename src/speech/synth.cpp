@@ -20,17 +20,10 @@ constexpr const char* kVoice = "en-us";
 constexpr int kRate = 160;  // words a minute
 constexpr int kPitch = 50, kRange = 50, kVolume = 100;
 
-// The converter: one call, so that a change of its method is made here alone. The version
-// names the method and its settings; recordings made with another are made again.
-constexpr const char* kEncoderVersion = "schmitt-1%";
-
+// The converter, with the preset the default voice's speech is made with. Its version goes
+// into the cache's key, so that words kept from another converter are made again.
 std::string encode_for_speaker(const Audio& audio, std::vector<uint8_t>& bits) {
-    ConvertOptions opt;
-    opt.method = OneBitMethod::schmitt;
-    // The synthesiser's sound has digital silence between sounds, so the hysteresis can be
-    // lower than for a microphone's recording, as for the default voice.
-    opt.hysteresis = 0.01;
-    return convert_audio(audio, opt, bits);
+    return convert_audio(audio, convert_options_for(ConvertUse::speech), bits);
 }
 
 enum class State { unstarted, ready, failed };
@@ -88,7 +81,7 @@ std::string synth_id() {
     const char* version = espeak_Info(nullptr);
     return std::string("espeak-ng ") + (version ? version : "?") + " " + kVoice + " " +
            std::to_string(kRate) + "wpm " + std::to_string(kPitch) + "/" + std::to_string(kRange) +
-           " encoder " + kEncoderVersion;
+           " encoder " + std::to_string(VOICE_ENCODER_VERSION);
 }
 
 std::string synth_make(const std::string& utf8, std::vector<uint8_t>& bits) {
