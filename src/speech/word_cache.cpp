@@ -97,9 +97,10 @@ bool word_cache_load(const std::string& id, std::vector<uint8_t>& bits) {
     bits.clear();
     const std::string path = word_cache_path(id);
     if (path.empty() || id.size() > kMaxId) return false;
+    // A link, a pipe or a device in a file's place is never followed, waited on or read.
     int fd;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return false;
     bool ok = false;

@@ -103,9 +103,11 @@ void play_recording(const std::vector<uint8_t>& bits) {
 std::string words_library_load(const std::string& path, const std::string& text,
                                std::vector<uint8_t>& bits) {
     bits.clear();
+    // Not waiting on a pipe or a device that may stand in the file's place: only a regular
+    // file is read.
     int fd;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return "cannot open " + path + ": " + std::strerror(errno);
     struct stat st;

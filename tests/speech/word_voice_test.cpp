@@ -120,6 +120,10 @@ TEST_F(WordCache, ADamagedOrForeignFileIsNeverTaken) {
     std::ofstream(elsewhere, std::ios::binary) << good;
     fs::create_symlink(elsewhere, path);
     EXPECT_FALSE(word_cache_load(id, got));
+    // A pipe in its place is not waited on (with no writer, opening it would wait for ever).
+    fs::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_FALSE(word_cache_load(id, got));
 }
 
 TEST_F(WordCache, ACacheThatCannotBeWrittenIsNoError) {
@@ -217,6 +221,10 @@ TEST_F(WordsLibrary, ADamagedLibraryGivesNothingAndNeverReadsPastItself) {
     std::vector<uint8_t> got;
     EXPECT_FALSE(words_library_load(write("words.slb", lib), "CAT", got).empty());
     EXPECT_TRUE(got.empty());
+    // A pipe in the library's place is not waited on.
+    const std::string pipe = SpeechTest::dir.path() + "/pipe.slb";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(words_library_load(pipe, "CAT", got).empty());
 }
 
 // The words library, the open library and the synthesiser through the facade: each is played
