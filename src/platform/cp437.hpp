@@ -135,4 +135,23 @@ inline size_t utf8_decode(const std::string& s, size_t i, uint32_t& cp) {
     return len;
 }
 
+// UTF-8 text in the PC character set: each character by its code; bytes that are not UTF-8, or
+// a character that the set lacks, are kept as they are.
+inline std::string from_utf8(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp = 0;
+        const size_t n = utf8_decode(text, i, cp);
+        const int code = n ? from_unicode(cp) : -1;
+        if (code > 0) {
+            out += static_cast<char>(code);
+            i += n;
+        } else {
+            out += text[i];
+            i += 1;
+        }
+    }
+    return out;
+}
+
 }  // namespace cp437

@@ -96,6 +96,17 @@ TEST(Walk, TheParentsWordsAreTheNewWordsOfTheList) {
     std::strcpy(word_list[7], "CAT");
     std::strcpy(word_list[9], "");
     EXPECT_EQ(record_own_words(), (std::vector<std::string>{"CAT", "DOG"}));
+
+    // The list holds its words in the PC character set; words.slb keys them in UTF-8, as
+    // slbtool words does, and the screen shows them as the list has them.
+    std::strcpy(word_list[11], "\x8EPFEL");
+    const auto own = record_own_words();
+    ASSERT_EQ(own.size(), 3u);
+    EXPECT_EQ(own[2], "\xC3\x84PFEL");
+    build_record_items(own);
+    const RecordItem& apfel = record_items.back();
+    EXPECT_EQ(apfel.text, "\x8EPFEL");
+    EXPECT_EQ(apfel.targets.at(0).key, "\xC3\x84PFEL");
 }
 
 }  // namespace
