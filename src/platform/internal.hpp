@@ -127,6 +127,7 @@ class AudioLock {
 
 Backend* make_sdl_backend(const PlatformConfig& cfg);
 Backend* make_headless_backend(const PlatformConfig& cfg);
+Backend* make_web_backend(const PlatformConfig& cfg);  // the web build's only backend
 
 bool trace_open(const std::string& path);
 void trace_close();

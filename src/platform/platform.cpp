@@ -161,7 +161,11 @@ bool platform_begin(const PlatformConfig& cfg) {
             return false;
         }
     }
+#ifdef __EMSCRIPTEN__
+    g_owned_backend.reset(make_web_backend(cfg));  // the browser page is the only backend there
+#else
     g_owned_backend.reset(cfg.headless ? make_headless_backend(cfg) : make_sdl_backend(cfg));
+#endif
     if (!g_owned_backend) {
         trace_close();
         return false;

@@ -1,5 +1,8 @@
 // The presented screen as colours, as a hash and as a PNG.
+// The web build has no libpng and takes no screenshots.
+#ifndef __EMSCRIPTEN__
 #include <png.h>
+#endif
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -36,6 +39,7 @@ uint64_t screen_hash(const Screen& s) {
     return h;
 }
 
+#ifndef __EMSCRIPTEN__
 bool screen_write_png(const Screen& s, const std::string& path) {
     if (s.w <= 0 || s.h <= 0) return false;
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -67,6 +71,8 @@ bool screen_write_png(const Screen& s, const std::string& path) {
     png_destroy_write_struct(&png, &info);
     return std::fclose(f) == 0;
 }
+
+#endif
 
 std::string make_shot_folder(const std::string& path) {
     for (size_t i = 1; i <= path.size(); ++i) {

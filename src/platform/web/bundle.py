@@ -1,0 +1,33 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Writes one script that holds the given files, for a page opened from a file.
+
+A browser lets such a page read no other file beside it, but it runs the scripts the page
+names. The script sets window.LetravoxFiles to {name: base64 text}.
+
+    bundle.py OUT.js FILE...
+"""
+import base64
+import json
+import os
+import sys
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    out, files = sys.argv[1], sys.argv[2:]
+    parts = []
+    for path in files:
+        with open(path, "rb") as f:
+            data = base64.b64encode(f.read()).decode("ascii")
+        parts.append("%s:%s" % (json.dumps(os.path.basename(path)), json.dumps(data)))
+    tmp = out + ".tmp"
+    with open(tmp, "w") as f:
+        f.write("// Letravox's files for a page opened from a file (made by bundle.py).\n")
+        f.write("window.LetravoxFiles = {\n" + ",\n".join(parts) + "\n};\n")
+    os.replace(tmp, out)
+
+
+if __name__ == "__main__":
+    main()

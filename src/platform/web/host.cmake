@@ -1,0 +1,23 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The web build takes what programs of the build machine make (the font data, the default voice)
+# from a desktop build tree: tools/web-build makes one first.
+set(LETRAVOX_HOST_BUILD "" CACHE PATH "A desktop build tree whose font data and voice the web build takes")
+if(NOT LETRAVOX_HOST_BUILD)
+    message(FATAL_ERROR "The web build needs -DLETRAVOX_HOST_BUILD=DIR, a desktop build tree "
+                        "(tools/web-build makes one)")
+endif()
+get_filename_component(LETRAVOX_HOST_BUILD "${LETRAVOX_HOST_BUILD}" ABSOLUTE)
+set(LETRAVOX_FONT_DATA ${LETRAVOX_HOST_BUILD}/generated/font_data.cpp)
+set(LETRAVOX_HOST_DATA ${LETRAVOX_HOST_BUILD}/data)
+foreach(f ${LETRAVOX_FONT_DATA} ${LETRAVOX_HOST_DATA}/banger.slb ${LETRAVOX_HOST_DATA}/abcsong.slb
+          ${LETRAVOX_HOST_DATA}/alphabet.slb ${LETRAVOX_HOST_DATA}/words1.lib)
+    if(NOT EXISTS ${f})
+        message(FATAL_ERROR "${f} is missing: build the desktop tree ${LETRAVOX_HOST_BUILD} first")
+    endif()
+endforeach()
+
+# A run ends by an exception that platform_run catches (the program's exit), so catching is on.
+add_compile_options(-sDISABLE_EXCEPTION_CATCHING=0)
+add_link_options(-sDISABLE_EXCEPTION_CATCHING=0)
+# Emscripten's JavaScript optimiser finds its modules only where Debian keeps them.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)

@@ -1,0 +1,413 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page around the program: loading it, the start screen, a parent's own word list and
+// voice kept in the browser, full screen, the sound, and a fresh run after each ending.
+(function() {
+    'use strict';
+
+    var DATA_FILES = ['banger.slb', 'abcsong.slb', 'alphabet.slb', 'words1.lib'];
+    var DEFAULT_DIR = '@LETRAVOX_WEB_DATA_DIR@';  // where the program looks for its own files
+    var HOME = '/home/web_user';
+    var USER_DIR = HOME + '/.local/share/letravox';  // a parent's files, looked at first
+    var MAX_FILE = 8 * 1024 * 1024;
+
+    var $ = function(id) { return document.getElementById(id); };
+    var stage = $('stage'), view = $('view'), startScreen = $('start'), go = $('go');
+    var endedScreen = $('ended'), again = $('again'), full = $('full'), notes = $('notes');
+    var pick = $('pick'), storedList = $('stored'), ownNote = $('own-note');
+
+    // What a test or a benchmark may read: how far the page is, and what the program did.
+    var state = {
+        phase: 'loading',  // loading, ready, running, ended, failed
+        frames: 0,         // frames the program presented in this run
+        paints: 0,         // frames shown in the view
+        lastPresent: 0,    // performance.now() of the latest, and of the first of this run
+        firstPresent: 0,
+        lastPaint: 0,
+        idleCount: 0,      // times the program waited for a key with none queued
+        idleInputs: -1,    // the input events it had had by the latest of them
+        exitCode: null,
+        runs: 0,
+    };
+    window.letravox = {state: state};
+
+    function note(text) {
+        var p = document.createElement('p');
+        p.textContent = text;
+        notes.appendChild(p);
+        notes.hidden = false;
+    }
+
+    // ---- Loading: the module and the default files, fetched, or from the bundle when the page
+    // is a file (a browser lets such a page fetch nothing).
+    var fromFile = location.protocol === 'file:';
+    var bundle = null;
+    function loadBundle() {
+        if (!bundle) {
+            bundle = new Promise(function(resolve, reject) {
+                var s = document.createElement('script');
+                s.src = 'letravox-offline.js';
+                s.onload = function() { resolve(window.LetravoxFiles); };
+                s.onerror = function() { reject(new Error('letravox-offline.js is missing')); };
+                document.head.appendChild(s);
+            });
+        }
+        return bundle;
+    }
+    function decode(b64) {
+        var bin = atob(b64), out = new Uint8Array(bin.length);
+        for (var i = 0; i < bin.length; ++i) out[i] = bin.charCodeAt(i);
+        return out;
+    }
+    function fetchBytes(name) {
+        if (fromFile) {
+            return loadBundle().then(function(files) {
+                if (!files || !files[name]) throw new Error(name + ' is missing');
+                return decode(files[name]);
+            });
+        }
+        return fetch(name).then(function(r) {
+            if (!r.ok) throw new Error(name + ': ' + r.status + ' ' + r.statusText);
+            return r.arrayBuffer();
+        }).then(function(b) { return new Uint8Array(b); });
+    }
+    function compileModule() {
+        if (!fromFile && WebAssembly.compileStreaming) {
+            return WebAssembly.compileStreaming(fetch('letravox.wasm')).catch(function() {
+                // A server that does not say application/wasm: compiled from the bytes.
+                return fetchBytes('letravox.wasm').then(function(b) { return WebAssembly.compile(b); });
+            });
+        }
+        return fetchBytes('letravox.wasm').then(function(b) { return WebAssembly.compile(b); });
+    }
+
+    var wasmModule = null, defaults = {}, own = {};
+    var loaded = Promise.all([
+        compileModule().then(function(m) { wasmModule = m; }),
+        Promise.all(DATA_FILES.map(function(name) {
+            return fetchBytes(name).then(function(b) { defaults[name] = b; });
+        })),
+        storeAll().then(function(files) { own = files; }).catch(function(e) {
+            ownNote.textContent = 'This browser keeps no files for this page (' + e.message +
+                                  '); files you choose are used until the page is closed.';
+        }),
+    ]);
+
+    // ---- A parent's own files, kept in the browser's IndexedDB by their names.
+    function openStore() {
+        return new Promise(function(resolve, reject) {
+            if (!window.indexedDB) return reject(new Error('no IndexedDB'));
+            var r = indexedDB.open('letravox', 1);
+            r.onupgradeneeded = function() { r.result.createObjectStore('files'); };
+            r.onsuccess = function() { resolve(r.result); };
+            r.onerror = function() { reject(r.error || new Error('IndexedDB refused')); };
+        });
+    }
+    function storeAll() {
+        return openStore().then(function(db) {
+            return new Promise(function(resolve, reject) {
+                var files = {}, tx = db.transaction('files', 'readonly');
+                var req = tx.objectStore('files').openCursor();
+                req.onsuccess = function() {
+                    var c = req.result;
+                    if (!c) return;
+                    if (c.value instanceof Uint8Array && DATA_FILES.indexOf(c.key) >= 0)
+                        files[c.key] = c.value;
+                    c.continue();
+                };
+                tx.oncomplete = function() { db.close(); resolve(files); };
+                tx.onerror = function() { db.close(); reject(tx.error); };
+            });
+        });
+    }
+    function storeChange(name, bytes) {  // bytes null: forget the file
+        return openStore().then(function(db) {
+            return new Promise(function(resolve, reject) {
+                var tx = db.transaction('files', 'readwrite');
+                if (bytes) tx.objectStore('files').put(bytes, name);
+                else tx.objectStore('files').delete(name);
+                tx.oncomplete = function() { db.close(); resolve(); };
+                tx.onerror = function() { db.close(); reject(tx.error); };
+            });
+        });
+    }
+
+    function showOwn() {
+        storedList.textContent = '';
+        Object.keys(own).sort().forEach(function(name) {
+            var li = document.createElement('li');
+            var label = document.createElement('span');
+            label.textContent = name + ' (' + Math.ceil(own[name].length / 1024) + ' KB)';
+            var forget = document.createElement('button');
+            forget.textContent = 'Remove';
+            forget.className = 'small';
+            forget.onclick = function() {
+                delete own[name];
+                storeChange(name, null).catch(function() {});
+                showOwn();
+            };
+            li.appendChild(label);
+            li.appendChild(forget);
+            storedList.appendChild(li);
+        });
+        storedList.hidden = Object.keys(own).length === 0;
+    }
+
+    pick.addEventListener('change', function() {
+        var files = Array.prototype.slice.call(pick.files);
+        pick.value = '';
+        files.forEach(function(f) {
+            // The program finds its files by name, without regard to case.
+            var name = f.name.toLowerCase();
+            if (DATA_FILES.indexOf(name) < 0) {
+                note(f.name + ' is not one of the program\'s files: name it ' +
+                     DATA_FILES.join(', ') + ' after the one it replaces.');
+                return;
+            }
+            if (f.size > MAX_FILE) {
+                note(f.name + ' is too big (' + Math.ceil(f.size / 1048576) + ' MB) to be one.');
+                return;
+            }
+            f.arrayBuffer().then(function(b) {
+                own[name] = new Uint8Array(b);
+                showOwn();
+                return storeChange(name, own[name]);
+            }).catch(function(e) {
+                note(f.name + ' is used now but could not be kept for the next visit (' +
+                     e.message + ').');
+            });
+        });
+    });
+
+    // ---- The view: the program's screen at the 4:3 shape of its monitor, as large as fits.
+    // Sharp pixels: scaled by whole numbers with nearest pixels first, then smoothly to the
+    // size, so that the pixels (taller than wide on 640 by 350) neither blur nor come uneven.
+    var screenCanvas = document.createElement('canvas');  // the screen as presented
+    var seenCanvas = document.createElement('canvas');    // and with the mouse cursor
+    var midCanvas = document.createElement('canvas');
+    var screenCtx = screenCanvas.getContext('2d', {willReadFrequently: true});
+    var seenCtx = seenCanvas.getContext('2d');
+    var midCtx = midCanvas.getContext('2d');
+    var viewCtx = view.getContext('2d', {alpha: false});
+    var paintWanted = false;
+
+    function layout() {
+        var r = stage.getBoundingClientRect();
+        var w = r.width, h = w * 3 / 4;
+        if (h > r.height) { h = r.height; w = h * 4 / 3; }
+        view.style.width = w + 'px';
+        view.style.height = h + 'px';
+        var dpr = window.devicePixelRatio || 1;
+        var bw = Math.max(1, Math.round(w * dpr)), bh = Math.max(1, Math.round(h * dpr));
+        if (view.width !== bw || view.height !== bh) {
+            view.width = bw;
+            view.height = bh;
+        }
+        paint();
+    }
+    function paint() {
+        paintWanted = false;
+        var w = seenCanvas.width, h = seenCanvas.height, vw = view.width, vh = view.height;
+        if (!state.frames) {
+            viewCtx.fillStyle = '#000';
+            viewCtx.fillRect(0, 0, vw, vh);
+            return;
+        }
+        var kx = Math.min(8, Math.max(1, Math.ceil(vw / w)));
+        var ky = Math.min(8, Math.max(1, Math.ceil(vh / h)));
+        if (vw === w * kx && vh === h * ky) {
+            viewCtx.imageSmoothingEnabled = false;
+            viewCtx.drawImage(seenCanvas, 0, 0, vw, vh);
+        } else {
+            if (midCanvas.width !== w * kx || midCanvas.height !== h * ky) {
+                midCanvas.width = w * kx;
+                midCanvas.height = h * ky;
+            }
+            midCtx.imageSmoothingEnabled = false;
+            midCtx.drawImage(seenCanvas, 0, 0, midCanvas.width, midCanvas.height);
+            viewCtx.imageSmoothingEnabled = true;
+            viewCtx.imageSmoothingQuality = 'low';
+            viewCtx.drawImage(midCanvas, 0, 0, vw, vh);
+        }
+        state.paints++;
+        state.lastPaint = performance.now();
+    }
+    window.addEventListener('resize', layout);
+    document.addEventListener('fullscreenchange', function() {
+        full.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+        layout();
+    });
+
+    // ---- Sound: one context for the page, made when a key or click starts the program, as
+    // browsers let a page sound only after that.
+    var audioCtx = null, audioTried = false;
+    function makeAudio() {
+        if (audioTried) return;
+        audioTried = true;
+        var Ctx = window.AudioContext || window.webkitAudioContext;
+        try {
+            if (Ctx) audioCtx = new Ctx();
+        } catch (e) {
+            audioCtx = null;
+        }
+    }
+
+    // ---- What the program's backend calls (web_library.js).
+    var pageForProgram = {
+        stage: stage,
+        view: view,
+        open: function(w, h) {
+            screenCanvas.width = seenCanvas.width = w;
+            screenCanvas.height = seenCanvas.height = h;
+            stage.hidden = false;
+            layout();
+            return true;
+        },
+        close: function() {
+            stage.hidden = true;
+        },
+        present: function(screen, seen) {
+            screenCtx.putImageData(screen, 0, 0);
+            seenCtx.putImageData(seen, 0, 0);
+            var now = performance.now();
+            if (!state.frames) state.firstPresent = now;
+            state.frames++;
+            state.lastPresent = now;
+            if (!paintWanted) {
+                paintWanted = true;
+                requestAnimationFrame(paint);
+            }
+        },
+        idle: function(inputs) {
+            state.idleCount++;
+            state.idleInputs = inputs;
+        },
+        ended: function(code) {
+            state.exitCode = code;
+            state.phase = 'ended';
+            stage.hidden = true;
+            endedScreen.hidden = false;
+            again.focus();
+        },
+        audio: function() { return audioCtx; },
+    };
+    window.letravox.screen = screenCanvas;
+    window.letravox.seen = seenCanvas;
+
+    // ---- Options from the page's address, by the command line's names: ?display=cga
+    function addressOptions() {
+        var args = [];
+        new URLSearchParams(location.search).forEach(function(value, name) {
+            args.push(value === '' ? name : name + '=' + value);
+        });
+        return args;
+    }
+
+    // The trace (?trace) goes to the console a line at a time.
+    function traceDevice(FS) {
+        var line = [];
+        FS.createDevice('/dev', 'trace', null, function(c) {
+            if (c === 10) {
+                console.log(String.fromCharCode.apply(null, line));
+                line = [];
+            } else {
+                line.push(c);
+            }
+        });
+    }
+
+    function start() {
+        if (state.phase === 'running') return;
+        makeAudio();  // inside the key press or click that started it
+        if (state.phase === 'loading') {
+            go.textContent = 'Starting\u2026';
+            loaded.then(start);
+            return;
+        }
+        if (state.phase === 'failed') return;
+        state.phase = 'running';
+        state.frames = state.paints = state.idleCount = 0;
+        state.idleInputs = -1;
+        state.exitCode = null;
+        state.runs++;
+        startScreen.hidden = true;
+        endedScreen.hidden = true;
+        document.removeEventListener('keydown', startKey, true);
+        notes.textContent = '';
+        notes.hidden = true;
+        if (audioCtx && audioCtx.state === 'suspended') audioCtx.resume().catch(function() {});
+        createLetravox({
+            arguments: addressOptions(),
+            lvxPage: pageForProgram,
+            instantiateWasm: function(imports, done) {
+                WebAssembly.instantiate(wasmModule, imports).then(function(instance) {
+                    done(instance, wasmModule);
+                });
+                return {};
+            },
+            preRun: [function(M) {
+                var FS = M.FS;
+                traceDevice(FS);
+                FS.mkdirTree(DEFAULT_DIR);
+                FS.mkdirTree(USER_DIR);
+                DATA_FILES.forEach(function(name) {
+                    FS.writeFile(DEFAULT_DIR + '/' + name, defaults[name]);
+                    if (own[name]) FS.writeFile(USER_DIR + '/' + name, own[name]);
+                });
+            }],
+            print: function(text) {
+                console.log(text);
+                if (text.trim()) note(text.trim());
+            },
+            printErr: function(text) {
+                console.warn(text);
+                if (text.trim() && text.indexOf('Try \'letravox --help\'') !== 0) note(text.trim());
+            },
+        }).catch(function(e) {
+            state.phase = 'failed';
+            note('The program could not start: ' + e);
+        });
+    }
+
+    // "Press a key or click to start": any key but those that move about the page.
+    function startKey(e) {
+        if (e.repeat || ['Tab', 'Shift', 'Control', 'Alt', 'Meta', 'AltGraph'].indexOf(e.key) >= 0)
+            return;
+        if (e.target && (e.target.tagName === 'INPUT' || e.target.tagName === 'BUTTON'))
+            return;  // they have their own keys
+        e.preventDefault();
+        start();
+    }
+    document.addEventListener('keydown', startKey, true);
+    go.addEventListener('click', start);
+    again.addEventListener('click', start);
+
+    full.addEventListener('click', function() {
+        full.blur();  // a key for the program must not press the button again
+        if (document.fullscreenElement) {
+            document.exitFullscreen().catch(function() {});
+            return;
+        }
+        var root = document.documentElement;
+        if (!root.requestFullscreen) return note('This browser shows no page full screen.');
+        root.requestFullscreen().then(function() {
+            // Where the browser allows, Esc and the system's keys stay with the program; a long
+            // press of Esc leaves full screen.
+            if (navigator.keyboard && navigator.keyboard.lock)
+                navigator.keyboard.lock().catch(function() {});
+        }).catch(function(e) { note('Full screen was refused: ' + e.message); });
+    });
+
+    loaded.then(function() {
+        showOwn();
+        if (state.phase === 'loading') {
+            state.phase = 'ready';
+            go.disabled = false;
+            go.textContent = 'Press a key or click to start';
+        }
+    }, function(e) {
+        state.phase = 'failed';
+        go.textContent = 'The program could not be loaded';
+        note(e.message + (fromFile ? '' : ' (is the whole folder on the server?)'));
+    });
+    layout();
+})();

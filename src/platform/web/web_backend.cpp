@@ -1,0 +1,258 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The web backend: the emulated screen on a canvas of the page, shown at the 4:3 shape of its
+// monitor; the page's keyboard and pointer; the speaker through the page's audio; and the one
+// clock on the browser's. A page may not block, so every wait of the program goes back to the
+// browser until its time comes or input arrives (the build's asyncify makes that possible),
+// and the program sleeps as it does in a window: waiting for a key costs nothing.
+//
+// The page's own functions are in web_library.js; what they call back is at the end of this
+// file. Everything runs on the page's one thread: the key, pointer and audio handlers run only
+// while the program waits, so they take no lock, and they only queue what came; the program
+// takes it when it next looks for input, as it takes a window's events.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "platform/internal.hpp"
+#include "platform/web/web_keys.hpp"
+
+extern "C" {
+// The page: canvases and pointer listeners up, or down again.
+int lvx_web_open(int w, int h);
+void lvx_web_close();
+// Shows a frame: the screen as presented (for anyone reading the canvas), and as seen, with
+// the mouse cursor; both RGBA, w by h.
+void lvx_web_present(const uint8_t* screen, const uint8_t* seen, int w, int h);
+// Goes back to the browser for ms milliseconds, or until input arrives when wake is set.
+void lvx_web_sleep(double ms, int wake);
+void lvx_web_wake();
+// The program waits for a key with nothing queued; `inputs` is how many events it has had.
+void lvx_web_idle(int inputs);
+// The page's sound: its sample rate once it plays, or 0 when the page has none.
+int lvx_web_audio_open();
+void lvx_web_audio_rest();
+double lvx_web_audio_latency_us();
+}
+
+namespace plat {
+namespace {
+
+struct Pointer {
+    int x, y, buttons;
+};
+
+class WebBackend;
+WebBackend* g_web = nullptr;
+
+class WebBackend final : public Backend {
+  public:
+    explicit WebBackend(const PlatformConfig&) { start_ms_ = emscripten_get_now(); }
+
+    ~WebBackend() override {
+        close_display();
+        if (audio_rate_) lvx_web_audio_rest();
+        g_web = nullptr;
+    }
+
+    bool open_display(int w, int h, std::string& error) override {
+        if (!lvx_web_open(w, h)) {
+            error = "the page has no canvas";
+            return false;
+        }
+        w_ = w;
+        h_ = h;
+        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, on_key);
+        open_ = true;
+        present();
+        return true;
+    }
+
+    void close_display() override {
+        if (!open_) return;
+        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
+        lvx_web_close();
+        open_ = false;
+    }
+
+    void present() override {
+        if (!open_ || g_screen.px.empty()) return;
+        screen_to_rgb(g_screen, rgb_);
+        to_rgba(rgb_, screen_rgba_);
+        mouse_draw_cursor(rgb_, w_, h_);
+        to_rgba(rgb_, seen_rgba_);
+        lvx_web_present(screen_rgba_.data(), seen_rgba_.data(), w_, h_);
+    }
+
+    uint64_t now_us() override {
+        double us = (emscripten_get_now() - start_ms_) * 1000.0;
+        return us > 0 ? static_cast<uint64_t>(us) : 0;
+    }
+
+    void wait_until(uint64_t until, bool wake_on_input) override {
+        input_ = false;
+        for (;;) {
+            take_input();
+            if (wake_on_input && input_) return;
+            uint64_t now = now_us();
+            rest_audio(now);
+            if (now >= until) return;
+            uint64_t left = until - now;
+            // While the sound plays, wake now and then to see whether it can rest.
+            if (audio_rate_) left = std::min<uint64_t>(left, 100000);
+            if (wake_on_input) {
+                // Waiting for input: the page wakes the program as soon as some comes.
+                lvx_web_sleep(std::ceil(static_cast<double>(left) / 1000.0), 1);
+            } else if (left >= 2000) {
+                // The browser's timers are late by a millisecond or so: wake a little early.
+                lvx_web_sleep(std::floor(static_cast<double>(left - 1000) / 1000.0), 0);
+            } else {
+                lvx_web_sleep(0, 0);  // the last moment: only let the page go round once
+            }
+        }
+    }
+
+    void pump() override {
+        settled_inputs_ = inputs_;
+        take_input();
+    }
+    // The page learns how many inputs the program has had the chance to act on: not those
+    // taken in this very call (a poll takes what came, then says it waits idle).
+    void idle_for_key() override {
+        lvx_web_idle(settled_inputs_);
+        settled_inputs_ = inputs_;
+    }
+    uint64_t pace_slack_us() override { return 2000; }
+
+    void audio_wake() override {
+        silent_since_ = 0;
+        if (!audio_rate_ && !audio_failed_) {
+            audio_rate_ = lvx_web_audio_open();
+            if (!audio_rate_) {
+                std::fprintf(stderr, "letravox: no sound on this page; going on silently\n");
+                audio_failed_ = true;
+            }
+        }
+    }
+    bool has_audio() override { return audio_rate_ != 0; }
+    void audio_lock() override {}
+    void audio_unlock() override {}
+    uint64_t audio_latency_us() override {
+        return audio_rate_ ? static_cast<uint64_t>(lvx_web_audio_latency_us()) : 0;
+    }
+
+    // From the page's handlers, while the program waits.
+    bool key(const EmscriptenKeyboardEvent& e) {
+        WebKeyEvent k{e.key,           e.code,        e.ctrlKey != 0,
+                      e.shiftKey != 0, e.altKey != 0, e.metaKey != 0};
+        size_t before = pending_keys_.size();
+        bool taken = web_key_to_dos(k, pending_keys_);
+        if (pending_keys_.size() != before) {
+            ++inputs_;
+            lvx_web_wake();
+        }
+        return taken;
+    }
+
+    void pointer(double x, double y, int view_w, int view_h, int buttons) {
+        ++inputs_;
+        int sx = 0, sy = 0;
+        pointer_to_screen(x, y, 0, 0, view_w, view_h, w_, h_, sx, sy);
+        pending_pointer_.push_back({sx, sy, buttons & 7});
+        lvx_web_wake();
+    }
+
+    float* render_audio(int frames) {
+        if (frames <= 0 || !audio_rate_) return nullptr;
+        audio_buf_.resize(static_cast<size_t>(frames));
+        speaker_render(audio_buf_.data(), frames, audio_rate_);
+        return audio_buf_.data();
+    }
+
+  private:
+    // A sound device keeps the page's audio busy even with nothing to play, so after a while
+    // of silence it rests, and wakes again for the next sound.
+    static constexpr uint64_t kAudioRestUs = 2000000;
+
+    static EM_BOOL on_key(int, const EmscriptenKeyboardEvent* e, void* self) {
+        return static_cast<WebBackend*>(self)->key(*e) ? EM_TRUE : EM_FALSE;
+    }
+
+    static void to_rgba(const std::vector<uint32_t>& rgb, std::vector<uint8_t>& out) {
+        out.resize(rgb.size() * 4);
+        for (size_t i = 0; i < rgb.size(); ++i) {
+            out[i * 4] = static_cast<uint8_t>(rgb[i] >> 16);
+            out[i * 4 + 1] = static_cast<uint8_t>(rgb[i] >> 8);
+            out[i * 4 + 2] = static_cast<uint8_t>(rgb[i]);
+            out[i * 4 + 3] = 255;
+        }
+    }
+
+    // What the handlers queued, in the order it came, as the program's keys and mouse.
+    void take_input() {
+        if (!pending_keys_.empty()) {
+            for (const Key& k : pending_keys_) key_push(k);
+            pending_keys_.clear();
+            input_ = true;
+        }
+        if (!pending_pointer_.empty()) {
+            // Moved out first: the program's mouse handler may draw, and drawing may wait.
+            std::vector<Pointer> events;
+            events.swap(pending_pointer_);
+            for (const Pointer& p : events) mouse_input(p.x, p.y, p.buttons);
+            input_ = true;
+        }
+    }
+
+    void rest_audio(uint64_t now) {
+        if (!audio_rate_) return;
+        if (!speaker_idle()) {
+            silent_since_ = 0;
+        } else if (!silent_since_) {
+            silent_since_ = now;
+        } else if (now - silent_since_ >= kAudioRestUs) {
+            lvx_web_audio_rest();
+            audio_rate_ = 0;
+            silent_since_ = 0;
+        }
+    }
+
+    double start_ms_ = 0;
+    bool open_ = false;
+    int w_ = 640, h_ = 350;
+    std::vector<uint32_t> rgb_;
+    std::vector<uint8_t> screen_rgba_, seen_rgba_;
+    std::vector<Key> pending_keys_;
+    std::vector<Pointer> pending_pointer_;
+    int inputs_ = 0;  // input events that reached the program
+    int settled_inputs_ = 0;
+    bool input_ = false;
+    int audio_rate_ = 0;
+    bool audio_failed_ = false;
+    uint64_t silent_since_ = 0;
+    std::vector<float> audio_buf_;
+};
+
+}  // namespace
+
+Backend* make_web_backend(const PlatformConfig& cfg) {
+    g_web = new WebBackend(cfg);
+    return g_web;
+}
+
+}  // namespace plat
+
+// Called by the page's handlers.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void lvx_web_pointer(double x, double y, int view_w, int view_h, int buttons) {
+    if (plat::g_web) plat::g_web->pointer(x, y, view_w, view_h, buttons);
+}
+
+// The next `frames` samples of the speaker, or null for silence.
+EMSCRIPTEN_KEEPALIVE float* lvx_web_audio_render(int frames) {
+    return plat::g_web ? plat::g_web->render_audio(frames) : nullptr;
+}
+}

@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The web backend's side in the page (web_backend.cpp calls these). The page itself (page.js)
+// hands over its canvases, its sound and what it shows around the program as Module.lvxPage.
+mergeInto(LibraryManager.library, {
+    $LvxWeb: {
+        waker: null,   // ends the program's present sleep early, when it waits for input
+        channel: null,
+        queue: [],
+        listeners: [],
+        node: null,    // the sound: a processor that asks the program for its samples
+        // Runs fn as a task of its own. A program resumed from a timer's task would have its
+        // next timers counted as nested ones, which browsers hold back to 4 ms or more.
+        post: function(fn) {
+            if (!LvxWeb.channel) {
+                LvxWeb.channel = new MessageChannel();
+                LvxWeb.channel.port1.onmessage = function() {
+                    var f = LvxWeb.queue.shift();
+                    if (f) f();
+                };
+            }
+            LvxWeb.queue.push(fn);
+            LvxWeb.channel.port2.postMessage(0);
+        },
+        listen: function(target, type, fn, opts) {
+            target.addEventListener(type, fn, opts);
+            LvxWeb.listeners.push([target, type, fn, opts]);
+        },
+    },
+
+    lvx_web_open__deps: ['$LvxWeb'],
+    lvx_web_open: function(w, h) {
+        var page = Module['lvxPage'];
+        if (!page || !page.open(w, h)) return 0;
+        var view = page.view;
+        // Pointer places go over in the view canvas's own pixels, whose size is whole.
+        function send(e) {
+            var r = view.getBoundingClientRect();
+            if (!(r.width > 0 && r.height > 0)) return;
+            _lvx_web_pointer((e.clientX - r.left) * view.width / r.width,
+                             (e.clientY - r.top) * view.height / r.height,
+                             view.width, view.height, e.buttons & 7);
+        }
+        var area = page.stage;
+        LvxWeb.listen(area, 'pointerdown', function(e) {
+            // Held through a drag that leaves the picture, so no button is left down.
+            try { area.setPointerCapture(e.pointerId); } catch (err) {}
+            send(e);
+            e.preventDefault();
+        });
+        LvxWeb.listen(area, 'pointermove', send);
+        LvxWeb.listen(area, 'pointerup', send);
+        LvxWeb.listen(area, 'pointercancel', function(e) {
+            var r = view.getBoundingClientRect();
+            _lvx_web_pointer((e.clientX - r.left) * view.width / r.width,
+                             (e.clientY - r.top) * view.height / r.height,
+                             view.width, view.height, 0);
+        });
+        LvxWeb.listen(area, 'contextmenu', function(e) { e.preventDefault(); });
+        return 1;
+    },
+
+    lvx_web_close__deps: ['$LvxWeb'],
+    lvx_web_close: function() {
+        LvxWeb.listeners.forEach(function(l) { l[0].removeEventListener(l[1], l[2], l[3]); });
+        LvxWeb.listeners = [];
+        Module['lvxPage'].close();
+    },
+
+    lvx_web_present: function(screen, seen, w, h) {
+        var n = w * h * 4;
+        Module['lvxPage'].present(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, screen, n), w, h),
+                                  new ImageData(new Uint8ClampedArray(HEAPU8.buffer, seen, n), w, h));
+    },
+
+    lvx_web_sleep__deps: ['$LvxWeb'],
+    lvx_web_sleep: function(ms, wake) {
+        return Asyncify.handleSleep(function(wakeUp) {
+            var done = false, timer = null;
+            function resume() {
+                if (done) return;
+                done = true;
+                if (timer !== null) clearTimeout(timer);
+                if (LvxWeb.waker === resume) LvxWeb.waker = null;
+                LvxWeb.post(wakeUp);
+            }
+            if (wake) LvxWeb.waker = resume;
+            if (ms > 0) timer = setTimeout(resume, ms);
+            else resume();
+        });
+    },
+
+    lvx_web_wake__deps: ['$LvxWeb'],
+    lvx_web_wake: function() {
+        if (LvxWeb.waker) LvxWeb.waker();
+    },
+
+    lvx_web_idle: function(inputs) {
+        Module['lvxPage'].idle(inputs);
+    },
+
+    lvx_web_ended: function(code) {
+        Module['lvxPage'].ended(code);
+    },
+
+    lvx_web_audio_open__deps: ['$LvxWeb'],
+    lvx_web_audio_open: function() {
+        var ctx = Module['lvxPage'].audio();
+        if (!ctx) return 0;
+        if (!LvxWeb.node) {
+            try {
+                LvxWeb.node = ctx.createScriptProcessor(1024, 0, 1);
+            } catch (e) {
+                return 0;
+            }
+            LvxWeb.node.onaudioprocess = function(ev) {
+                var out = ev.outputBuffer.getChannelData(0);
+                var ptr = _lvx_web_audio_render(out.length);
+                if (ptr) out.set(HEAPF32.subarray(ptr >> 2, (ptr >> 2) + out.length));
+                else out.fill(0);
+            };
+        }
+        LvxWeb.node.connect(ctx.destination);
+        if (ctx.state !== 'running') ctx.resume().catch(function() {});
+        return ctx.sampleRate;
+    },
+
+    lvx_web_audio_rest__deps: ['$LvxWeb'],
+    lvx_web_audio_rest: function() {
+        if (LvxWeb.node) LvxWeb.node.disconnect();
+        var ctx = Module['lvxPage'].audio();
+        if (ctx && ctx.state === 'running') ctx.suspend().catch(function() {});
+    },
+
+    lvx_web_audio_latency_us: function() {
+        var ctx = Module['lvxPage'].audio();
+        if (!ctx) return 0;
+        // The processor's two buffers, then what the browser holds before the speakers.
+        return (2 * 1024 / ctx.sampleRate + (ctx.baseLatency || 0) + (ctx.outputLatency || 0)) * 1e6;
+    },
+});
