@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page's address as the program's options.
+#include "platform/web/web_options.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Query = std::vector<std::pair<std::string, std::string>>;
+
+TEST(WebOptions, TheCommandLinesNamesAndRules) {
+    PlatformConfig cfg;
+    auto left_out = plat::web_read_options({{"display", "cga"},
+                                            {"volume", "30"},
+                                            {"speed", "2.5"},
+                                            {"seed", "42"},
+                                            {"data-dir", "/somewhere"}},
+                                           cfg);
+    EXPECT_TRUE(left_out.empty());
+    EXPECT_EQ(cfg.display, "cga");
+    EXPECT_EQ(cfg.volume, 30);
+    EXPECT_DOUBLE_EQ(cfg.speed, 2.5);
+    EXPECT_TRUE(cfg.seed_given);
+    EXPECT_EQ(cfg.seed, 42u);
+    EXPECT_EQ(cfg.data_dir, "/somewhere");
+    EXPECT_TRUE(cfg.trace_file.empty());
+}
+
+TEST(WebOptions, WhatCannotBeUsedIsLeftOutAndTheRestApplies) {
+    struct Case {
+        const char* what;
+        Query query;
+        std::vector<std::string> left_out;
+    };
+    const Case cases[] = {
+        {"another site's option", {{"fbclid", "IwAR0"}, {"display", "herc"}}, {"fbclid"}},
+        {"a value out of range", {{"volume", "300"}, {"display", "herc"}}, {"volume"}},
+        {"a display the program has not", {{"display", "svga"}, {"seed", "1"}}, {"display"}},
+        {"an option that needs a value", {{"volume", ""}, {"display", "herc"}}, {"volume"}},
+        {"a window's options",
+         {{"window", ""}, {"scale", "2"}, {"display", "herc"}},
+         {"window", "scale"}},
+        {"the headless runs' options",
+         {{"headless", ""}, {"keys", "<Esc>Y"}, {"max-time", "5"}, {"display", "herc"}},
+         {"headless", "keys", "max-time"}},
+        {"help and version",
+         {{"help", ""}, {"version", ""}, {"display", "herc"}},
+         {"help", "version"}},
+    };
+    for (const Case& c : cases) {
+        PlatformConfig cfg;
+        auto left_out = plat::web_read_options(c.query, cfg);
+        EXPECT_EQ(left_out, c.left_out) << c.what;
+        EXPECT_FALSE(cfg.headless) << c.what;
+        EXPECT_TRUE(cfg.keys.empty()) << c.what;
+        EXPECT_EQ(cfg.volume, 50) << c.what;
+        // The good option beside the bad one still counts.
+        if (c.query.back().first == "display") {
+            EXPECT_EQ(cfg.display, "herc") << c.what;
+        } else {
+            EXPECT_TRUE(cfg.seed_given) << c.what;
+        }
+    }
+}
+
+TEST(WebOptions, TheTraceGoesToThePagesConsole) {
+    for (const char* value : {"", "1", "/tmp/file"}) {
+        PlatformConfig cfg;
+        EXPECT_TRUE(plat::web_read_options({{"trace", value}}, cfg).empty());
+        EXPECT_EQ(cfg.trace_file, plat::kWebTraceDevice) << value;
+    }
+}
+
+}  // namespace
