@@ -23,12 +23,23 @@
         lastPresent: 0,    // performance.now() of the latest, and of the first of this run
         firstPresent: 0,
         lastPaint: 0,
+        showMs: 0,         // time spent scaling frames into the view
+        sleeps: 0,         // times the program gave the page back its thread for a while
         idleCount: 0,      // times the program waited for a key with none queued
         idleInputs: -1,    // the input events it had had by the latest of them
         exitCode: null,
         runs: 0,
+        lastKeyAt: 0,      // the latest key press's event time, and the first frame after it:
+        keyPresent: 0,     // presented by the program
+        keyPaint: 0,       // painted in the view
+        presentTimes: [],  // the first frames' times
+        soundFrames: 0,    // samples the program's speaker sent to the page's sound
+        soundPeak: 0,
     };
-    window.letravox = {state: state};
+    // The trace's lines (?trace) with the page's time of each, as well as on the console.
+    var traceLines = [];
+    // With recordSound set, the speaker's samples are kept in sound, a list of Float32Arrays.
+    window.letravox = {state: state, trace: traceLines, recordSound: false, sound: []};
 
     function note(text) {
         var p = document.createElement('p');
@@ -205,6 +216,11 @@
         paint();
     }
     function paint() {
+        var t0 = performance.now();
+        scale();
+        state.showMs += performance.now() - t0;
+    }
+    function scale() {
         paintWanted = false;
         var w = seenCanvas.width, h = seenCanvas.height, vw = view.width, vh = view.height;
         if (!state.frames) {
@@ -230,6 +246,7 @@
         }
         state.paints++;
         state.lastPaint = performance.now();
+        if (!state.keyPaint && state.keyPresent) state.keyPaint = state.lastPaint;
     }
     window.addEventListener('resize', layout);
     document.addEventListener('fullscreenchange', function() {
@@ -266,16 +283,25 @@
             stage.hidden = true;
         },
         present: function(screen, seen) {
+            var now = performance.now();
             screenCtx.putImageData(screen, 0, 0);
             seenCtx.putImageData(seen, 0, 0);
-            var now = performance.now();
             if (!state.frames) state.firstPresent = now;
+            if (state.frames < 200) state.presentTimes.push(now);
+            if (!state.keyPresent && state.lastKeyAt) state.keyPresent = now;
             state.frames++;
             state.lastPresent = now;
             if (!paintWanted) {
                 paintWanted = true;
                 requestAnimationFrame(paint);
             }
+        },
+        slept: function() { state.sleeps++; },
+        heard: function(samples) {
+            state.soundFrames += samples.length;
+            for (var i = 0; i < samples.length; ++i)
+                if (Math.abs(samples[i]) > state.soundPeak) state.soundPeak = Math.abs(samples[i]);
+            if (window.letravox.recordSound) window.letravox.sound.push(samples.slice());
         },
         idle: function(inputs) {
             state.idleCount++;
@@ -290,6 +316,7 @@
         },
         audio: function() { return audioCtx; },
     };
+    window.letravox.audio = function() { return audioCtx; };
     window.letravox.screen = screenCanvas;
     window.letravox.seen = seenCanvas;
 
@@ -307,7 +334,9 @@
         var line = [];
         FS.createDevice('/dev', 'trace', null, function(c) {
             if (c === 10) {
-                console.log(String.fromCharCode.apply(null, line));
+                var text = String.fromCharCode.apply(null, line);
+                console.log(text);
+                traceLines.push([performance.now(), text]);
                 line = [];
             } else {
                 line.push(c);
@@ -325,9 +354,12 @@
         }
         if (state.phase === 'failed') return;
         state.phase = 'running';
-        state.frames = state.paints = state.idleCount = 0;
+        state.frames = state.paints = state.idleCount = state.showMs = state.sleeps = 0;
+        state.soundFrames = state.soundPeak = 0;
         state.idleInputs = -1;
         state.exitCode = null;
+        state.presentTimes = [];
+        traceLines.length = 0;
         state.runs++;
         startScreen.hidden = true;
         endedScreen.hidden = true;
@@ -378,6 +410,10 @@
         start();
     }
     document.addEventListener('keydown', startKey, true);
+    window.addEventListener('keydown', function(e) {
+        state.lastKeyAt = e.timeStamp;
+        state.keyPresent = state.keyPaint = 0;
+    }, true);
     go.addEventListener('click', start);
     again.addEventListener('click', start);
 

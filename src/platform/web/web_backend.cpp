@@ -94,6 +94,7 @@ class WebBackend final : public Backend {
 
     void wait_until(uint64_t until, bool wake_on_input) override {
         input_ = false;
+        bool slept = false;
         for (;;) {
             take_input();
             if (wake_on_input && input_) return;
@@ -101,11 +102,15 @@ class WebBackend final : public Backend {
             rest_audio(now);
             if (now >= until) return;
             uint64_t left = until - now;
+            // The page's clock reads coarsely: a timer of a wait for input may seem to end a
+            // moment early, and a second sleep for that moment is not worth a wake-up.
+            if (slept && left < 1000) return;
             // While the sound plays, wake now and then to see whether it can rest.
             if (audio_rate_) left = std::min<uint64_t>(left, 100000);
             if (wake_on_input) {
                 // Waiting for input: the page wakes the program as soon as some comes.
                 lvx_web_sleep(std::ceil(static_cast<double>(left) / 1000.0), 1);
+                slept = true;
             } else if (left >= 2000) {
                 // The browser's timers are late by a millisecond or so: wake a little early.
                 lvx_web_sleep(std::floor(static_cast<double>(left - 1000) / 1000.0), 0);
@@ -125,7 +130,10 @@ class WebBackend final : public Backend {
         lvx_web_idle(settled_inputs_);
         settled_inputs_ = inputs_;
     }
-    uint64_t pace_slack_us() override { return 2000; }
+    // Half a frame: a page's thread is often held up for some milliseconds (painting,
+    // collecting garbage), and a wait that ends that late loses the pace's time. Waits of
+    // 8 ms seldom end late, and no tone of the drawing that matters is shorter.
+    uint64_t pace_slack_us() override { return 8000; }
 
     void audio_wake() override {
         silent_since_ = 0;

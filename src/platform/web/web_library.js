@@ -74,6 +74,8 @@ mergeInto(LibraryManager.library, {
 
     lvx_web_sleep__deps: ['$LvxWeb'],
     lvx_web_sleep: function(ms, wake) {
+        // Called again as the program resumes: counted once.
+        if (Asyncify.state === Asyncify.State.Normal) Module['lvxPage'].slept();
         return Asyncify.handleSleep(function(wakeUp) {
             var done = false, timer = null;
             function resume() {
@@ -117,6 +119,7 @@ mergeInto(LibraryManager.library, {
                 var ptr = _lvx_web_audio_render(out.length);
                 if (ptr) out.set(HEAPF32.subarray(ptr >> 2, (ptr >> 2) + out.length));
                 else out.fill(0);
+                Module['lvxPage'].heard(out);
             };
         }
         LvxWeb.node.connect(ctx.destination);

@@ -1,0 +1,231 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Measures the web folder and the program in it, in headless Chromium, and prints the figures.
+
+  - the folder's size, as it lies and as a web server sends it gzipped (level 6); and what
+    one visit fetches (the bundle for a page opened as a file is not fetched over the web);
+  - page load to the first frames: from the start of the navigation, with the start key
+    pressed as soon as the page takes keys (a person would be slower; the browser cannot
+    sound before a key or click), to the program's first frame, to the first frame with
+    part of the menu, and to the frame with the whole menu;
+  - key to screen in the talking keyboard (menu D, the voice switched off first with I and
+    S, as bench/peer/run.sh does for the desktop program): from the key press event to the
+    program's frame, and to the view painted with it (the frame the browser shows next);
+  - CPU while the menu waits: every Chromium process together, as % of one core, over some
+    seconds once the sound device has rested; and the same for a blank page, which is the
+    browser's own.
+
+    bench/web/run.py [--web FOLDER] [--runs N] [--trials N] [--idle-seconds S] [--chromium PATH]
+"""
+import argparse
+import gzip
+import os
+import statistics
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
+import cdp  # noqa: E402
+
+def folder_sizes(folder):
+    rows, raw, packed, visit_raw, visit_packed = [], 0, 0, 0, 0
+    for name in sorted(os.listdir(folder)):
+        with open(os.path.join(folder, name), "rb") as f:
+            data = f.read()
+        z = len(gzip.compress(data, 6))
+        rows.append((name, len(data), z))
+        raw += len(data)
+        packed += z
+        if name != "letravox-offline.js":
+            visit_raw += len(data)
+            visit_packed += z
+    return rows, raw, packed, visit_raw, visit_packed
+
+
+def tree(pid):
+    kids = {}
+    for d in os.listdir("/proc"):
+        if d.isdigit():
+            try:
+                with open("/proc/%s/stat" % d) as f:
+                    s = f.read()
+                kids.setdefault(int(s[s.rindex(")") + 2:].split()[1]), []).append(int(d))
+            except (OSError, ValueError, IndexError):
+                pass
+    out, todo = [], [pid]
+    while todo:
+        p = todo.pop()
+        out.append(p)
+        todo.extend(kids.get(p, []))
+    return out
+
+
+def cpu_ns(pid):
+    """CPU time of the process's threads, in nanoseconds (the scheduler's own count: finer
+    than the 10 ms ticks of /proc/PID/stat)."""
+    total = 0
+    try:
+        tasks = os.listdir("/proc/%d/task" % pid)
+    except OSError:
+        return 0
+    for t in tasks:
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, t)) as f:
+                total += int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass
+    return total
+
+
+def kind_of(pid):
+    """Chromium's process kind: browser, renderer, gpu-process, utility (audio, network) ..."""
+    try:
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            # Chromium rewrites its child processes' command lines as one spaced string.
+            args = f.read().replace(b"\0", b" ").split()
+    except OSError:
+        return "gone"
+    for a in args:
+        if a.startswith(b"--type="):
+            kind = a[7:].decode()
+            for b in args:
+                if b.startswith(b"--utility-sub-type="):
+                    kind += " " + b.split(b".")[-1].decode()
+            return kind
+    return "browser"
+
+
+def cpu_percent(browser, seconds):
+    """% of one core over the seconds: all of Chromium, and by kind of process."""
+    pids = tree(browser.proc.pid)
+    before = {p: cpu_ns(p) for p in pids}
+    t0 = time.monotonic()
+    time.sleep(seconds)
+    el = time.monotonic() - t0
+    kinds = {}
+    for p in tree(browser.proc.pid):
+        used = cpu_ns(p) - before.get(p, 0)
+        k = kind_of(p)
+        kinds[k] = kinds.get(k, 0) + 100.0 * used / 1e9 / el
+    return sum(kinds.values()), kinds
+
+
+def press(b, ch):
+    b.key(ch, "Key" + ch.upper(), ord(ch.upper()), ch)
+
+
+def load_once(b, base):
+    b.call("Page.navigate", url=base + "index.html?trace")
+    # As soon as the page takes keys: its script is up.
+    b.wait_for("window.letravox && window.letravox.state", 10, every=0.001)
+    b.key("Enter", "Enter", 13, "\r")
+    b.wait_for("window.letravox.state.idleCount > 0", 20, every=0.01)
+    return b.eval("""(function(){
+        var s = window.letravox.state, menu = null;
+        window.letravox.trace.forEach(function(l){ if (menu === null && l[1].indexOf('"ev":"menu"') > 0) menu = l[0]; });
+        var whole = s.presentTimes.filter(function(t){ return t >= menu; })[0];
+        return {first: s.presentTimes[0], second: s.presentTimes[1], menu: menu, whole: whole,
+                key: s.lastKeyAt};
+    })()""")
+
+
+def key_trials(b, base, trials):
+    b.call("Page.navigate", url=base + "index.html")
+    b.wait_for("window.letravox && window.letravox.state.phase === 'ready'", 10)
+    b.key("Enter", "Enter", 13, "\r")
+    sent = 0
+
+    def idle():
+        b.wait_for("window.letravox.state.idleInputs >= %d" % sent, 30, every=0.005)
+
+    for ch in "isd":  # adult control: the voice off; then the talking keyboard
+        idle()
+        press(b, ch)
+        sent += 1
+    to_frame, to_paint = [], []
+    letters = "abcdefghjklmnoprstuvwxyz"
+    for i in range(trials + 2):
+        idle()
+        time.sleep(0.3)  # the screen at rest, as between a person's keys
+        press(b, letters[i % len(letters)])
+        sent += 1
+        r = b.wait_for("(function(){var s=window.letravox.state;"
+                       "return s.keyPaint ? s : null;})()", 10, every=0.002)
+        if i >= 2:  # the first two warm the page up
+            to_frame.append(r["keyPresent"] - r["lastKeyAt"])
+            to_paint.append(r["keyPaint"] - r["lastKeyAt"])
+    return to_frame, to_paint
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__,
+                                 formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--web", default=os.path.join(ROOT, "build-web", "letravox-web"))
+    ap.add_argument("--runs", type=int, default=5, help="page loads")
+    ap.add_argument("--trials", type=int, default=20, help="key trials")
+    ap.add_argument("--idle-seconds", type=float, default=10)
+    ap.add_argument("--chromium")
+    a = ap.parse_args()
+
+    rows, raw, packed, visit_raw, visit_packed = folder_sizes(a.web)
+    print("== the web folder (%s)" % a.web)
+    for name, n, z in rows:
+        print("  %-22s %9d bytes  %9d gzipped" % (name, n, z))
+    print("  %-22s %9d bytes  %9d gzipped   (target: at most 3 MB)" % ("all", raw, packed))
+    print("  %-22s %9d bytes  %9d gzipped" % ("one visit fetches", visit_raw, visit_packed))
+
+    b = cdp.Browser(a.chromium, 1280, 960)
+    try:
+        b.call("Emulation.setDeviceMetricsOverride", width=1280, height=960, deviceScaleFactor=1,
+               mobile=False)
+        with cdp.serve(a.web) as base:
+            loads = [load_once(b, base) for _ in range(a.runs + 1)][1:]  # one to warm up
+            print("== page load, ms from the start of the navigation (%d loads, after one more)"
+                  % a.runs)
+            for label, key in (("start key pressed", "key"), ("program's first frame", "first"),
+                               ("menu being drawn", "second"), ("menu drawn whole", "whole")):
+                v = [r[key] for r in loads]
+                print("  %-24s median %6.1f  min %6.1f  max %6.1f%s" % (
+                    label, statistics.median(v), min(v), max(v),
+                    "   (target: at most 500)" if key == "whole" else ""))
+
+            # The menu at rest: the sound device rests 2 s after the last sound.
+            b.call("Page.navigate", url=base + "index.html")
+            b.wait_for("window.letravox && window.letravox.state.phase === 'ready'", 10)
+            b.key("Enter", "Enter", 13, "\r")
+            b.wait_for("window.letravox.state.idleCount > 0", 20)
+            time.sleep(3)
+            sleeps = b.eval("window.letravox.state.sleeps")
+            menu_cpu = cpu_percent(b, a.idle_seconds)
+            wakes = (b.eval("window.letravox.state.sleeps") - sleeps) / a.idle_seconds
+            frames = b.eval("window.letravox.state.frames")
+            time.sleep(1)
+            redrawn = b.eval("window.letravox.state.frames") - frames
+            b.call("Page.navigate", url="about:blank")
+            time.sleep(3)
+            blank_cpu = cpu_percent(b, a.idle_seconds)
+            print("== CPU while the menu waits (all of Chromium's processes, %% of one core, "
+                  "over %.0f s)" % a.idle_seconds)
+            for label, (total, kinds) in (("menu waiting", menu_cpu), ("a blank page", blank_cpu)):
+                print("  %-24s %6.3f %%   (%s)" % (label, total, ", ".join(
+                    "%s %.3f" % kv for kv in sorted(kinds.items()))))
+            print("  (the program woke %.1f times a second; frames it presented in a second after: "
+                  "%d)" % (wakes, redrawn))
+
+            to_frame, to_paint = key_trials(b, base, a.trials)
+            print("== key to screen in the talking keyboard, ms (%d trials)" % len(to_frame))
+            for label, v in (("key to program's frame", to_frame),
+                             ("key to view painted", to_paint)):
+                print("  %-24s median %6.1f  min %6.1f  max %6.1f" % (
+                    label, statistics.median(v), min(v), max(v)))
+            print("  (target: within 10 ms of the desktop program's figure, about 4.3 ms idle)")
+    finally:
+        b.close()
+    print("== load average at the end: %s" % " ".join(open("/proc/loadavg").read().split()[:3]))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
