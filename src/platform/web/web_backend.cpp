@@ -169,7 +169,13 @@ class WebBackend final : public Backend {
         ++inputs_;
         int sx = 0, sy = 0;
         pointer_to_screen(x, y, 0, 0, view_w, view_h, w_, h_, sx, sy);
-        pending_pointer_.push_back({sx, sy, buttons & 7});
+        buttons &= 7;
+        // A finger or a pen lands where the pointer was not: the driver hears of the move
+        // first and of the press after it, as from a mouse, so that the press counts as one.
+        if ((sx != pointer_.x || sy != pointer_.y) && buttons != pointer_.buttons)
+            pending_pointer_.push_back({sx, sy, pointer_.buttons});
+        pointer_ = {sx, sy, buttons};
+        pending_pointer_.push_back(pointer_);
         lvx_web_wake();
     }
 
@@ -235,7 +241,8 @@ class WebBackend final : public Backend {
     std::vector<uint8_t> screen_rgba_, seen_rgba_;
     std::vector<Key> pending_keys_;
     std::vector<Pointer> pending_pointer_;
-    int inputs_ = 0;  // input events that reached the program
+    Pointer pointer_{0, 0, 0};  // the latest the page told of
+    int inputs_ = 0;            // input events that reached the program
     int settled_inputs_ = 0;
     bool input_ = false;
     int audio_rate_ = 0;

@@ -3,17 +3,19 @@
 
 #include <cstdio>
 
+#include "platform/settings.hpp"
+
 namespace plat {
 namespace {
 
-// Options of the desktop program that mean nothing on a page.
-bool desktop_only(const std::string& name) {
-    static const char* const names[] = {"help",  "h",         "version", "headless",
-                                        "keys",  "keys-file", "window",  "fullscreen",
-                                        "scale", "shot-dir",  "max-time"};
-    for (const char* n : names)
-        if (name == n) return true;
-    return false;
+// Options of the desktop program that mean nothing on a page: a window's, a folder of the
+// computer's, and the scripted runs' (which are headless); the seed is the one of those a
+// page can use.
+bool of_no_use(const OptionInfo& opt) {
+    const std::string name = opt.name;
+    if (name == "window" || name == "fullscreen" || name == "scale" || name == "data-dir")
+        return true;
+    return !opt.in_settings && name != "seed";
 }
 
 }  // namespace
@@ -27,22 +29,20 @@ std::vector<std::string> web_read_options(
             cfg.trace_file = kWebTraceDevice;
             continue;
         }
-        if (desktop_only(name)) {
-            std::fprintf(stderr, "letravox: the page has no use for the option '%s'\n",
-                         name.c_str());
-            left_out.push_back(name);
-            continue;
-        }
-        // One option at a time through the command line's own reader, so that a bad one
-        // costs only itself.
-        std::string arg = "--" + name;
-        if (!value.empty()) arg += "=" + value;
-        std::string prog = "letravox";
-        char* argv[] = {prog.data(), arg.data(), nullptr};
-        PlatformConfig trial = cfg;
-        if (platform_parse_args(2, argv, trial) == -1) {
-            cfg = trial;
-        } else {
+        const OptionInfo* opt = find_option(name);
+        std::string why;
+        if (!opt)
+            why = "the page has no option '" + name + "'";
+        else if (of_no_use(*opt))
+            why = "the page has no use for the option '" + name + "'";
+        else if (opt->takes_value && value.empty())
+            why = "the option '" + name + "' needs a value";
+        else if (!opt->takes_value && !value.empty())
+            why = "the option '" + name + "' takes no value";
+        else
+            why = apply_option(*opt, value, name, cfg);
+        if (!why.empty()) {
+            std::fprintf(stderr, "letravox: %s (left out)\n", why.c_str());
             left_out.push_back(name);
         }
     }

@@ -18,7 +18,8 @@ TEST(WebOptions, TheCommandLinesNamesAndRules) {
                                             {"volume", "30"},
                                             {"speed", "2.5"},
                                             {"seed", "42"},
-                                            {"data-dir", "/somewhere"}},
+                                            {"voice", "off"},
+                                            {"rewards", "OFF"}},
                                            cfg);
     EXPECT_TRUE(left_out.empty());
     EXPECT_EQ(cfg.display, "cga");
@@ -26,7 +27,8 @@ TEST(WebOptions, TheCommandLinesNamesAndRules) {
     EXPECT_DOUBLE_EQ(cfg.speed, 2.5);
     EXPECT_TRUE(cfg.seed_given);
     EXPECT_EQ(cfg.seed, 42u);
-    EXPECT_EQ(cfg.data_dir, "/somewhere");
+    EXPECT_FALSE(cfg.voice);
+    EXPECT_FALSE(cfg.rewards);
     EXPECT_TRUE(cfg.trace_file.empty());
 }
 
@@ -40,13 +42,19 @@ TEST(WebOptions, WhatCannotBeUsedIsLeftOutAndTheRestApplies) {
         {"another site's option", {{"fbclid", "IwAR0"}, {"display", "herc"}}, {"fbclid"}},
         {"a value out of range", {{"volume", "300"}, {"display", "herc"}}, {"volume"}},
         {"a display the program has not", {{"display", "svga"}, {"seed", "1"}}, {"display"}},
+        {"a switch neither on nor off", {{"voice", "quiet"}, {"display", "herc"}}, {"voice"}},
         {"an option that needs a value", {{"volume", ""}, {"display", "herc"}}, {"volume"}},
         {"a window's options",
          {{"window", ""}, {"scale", "2"}, {"display", "herc"}},
          {"window", "scale"}},
         {"the headless runs' options",
-         {{"headless", ""}, {"keys", "<Esc>Y"}, {"max-time", "5"}, {"display", "herc"}},
-         {"headless", "keys", "max-time"}},
+         {{"headless", ""},
+          {"keys", "<Esc>Y"},
+          {"keys-file", "/x"},
+          {"shot-dir", "/x"},
+          {"max-time", "5"},
+          {"display", "herc"}},
+         {"headless", "keys", "keys-file", "shot-dir", "max-time"}},
         {"help and version",
          {{"help", ""}, {"version", ""}, {"display", "herc"}},
          {"help", "version"}},
@@ -58,6 +66,8 @@ TEST(WebOptions, WhatCannotBeUsedIsLeftOutAndTheRestApplies) {
         EXPECT_FALSE(cfg.headless) << c.what;
         EXPECT_TRUE(cfg.keys.empty()) << c.what;
         EXPECT_EQ(cfg.volume, 50) << c.what;
+        EXPECT_TRUE(cfg.voice) << c.what;
+        EXPECT_TRUE(cfg.data_dir.empty()) << c.what;
         // The good option beside the bad one still counts.
         if (c.query.back().first == "display") {
             EXPECT_EQ(cfg.display, "herc") << c.what;
