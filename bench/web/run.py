@@ -13,15 +13,21 @@
     program's frame, and to the view painted with it (the frame the browser shows next);
   - CPU while the menu waits: every Chromium process together, as % of one core, over some
     seconds once the sound device has rested; and the same for a blank page, which is the
-    browser's own.
+    browser's own;
+  - the drawing pace on the page's real clock against the headless run's virtual clock: the
+    keyboard banger's first burst, drawn with no other waits.
 
-    bench/web/run.py [--web FOLDER] [--runs N] [--trials N] [--idle-seconds S] [--chromium PATH]
+    bench/web/run.py [--web FOLDER] [--desktop BUILD] [--runs N] [--trials N]
+                     [--idle-seconds S] [--chromium PATH]
 """
 import argparse
 import gzip
+import json
 import os
 import statistics
+import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -159,10 +165,42 @@ def key_trials(b, base, trials):
     return to_frame, to_paint
 
 
+def burst_ms(events):
+    """How long the keyboard banger's first burst took, from its trace."""
+    start = next(e["t"] for e in events if e["ev"] == "banger_turn")
+    end = next(e["t"] for e in events if e["ev"] == "banger_burst_end")
+    return end - start
+
+
+def pace(b, base, desktop):
+    """The drawing pace on the page's real clock against the headless run's virtual one: the
+    keyboard banger's first burst, which has no waits but the pace's."""
+    b.call("Page.navigate", url=base + "index.html?trace&seed=7")
+    b.wait_for("window.letravox && window.letravox.state.phase === 'ready'", 10)
+    b.key("Enter", "Enter", 13, "\r")
+    b.wait_for("window.letravox.state.idleCount > 0", 20)
+    press(b, "a")
+    b.wait_for("window.letravox.trace.some(function(l){return l[1].indexOf("
+               "'banger_burst_end') > 0;})", 60)
+    web = burst_ms([json.loads(l[1]) for l in b.eval("window.letravox.trace")])
+    headless = None
+    binary = os.path.join(desktop, "letravox")
+    if os.path.exists(binary):
+        with tempfile.TemporaryDirectory() as d:
+            subprocess.run([binary, "--headless", "--seed", "7", "--keys", "<idle>A",
+                            "--max-time", "30000", "--trace", os.path.join(d, "t"),
+                            "--data-dir", b.web_folder], check=True, capture_output=True)
+            with open(os.path.join(d, "t")) as f:
+                headless = burst_ms([json.loads(line) for line in f])
+    return web, headless
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__,
                                  formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--web", default=os.path.join(ROOT, "build-web", "letravox-web"))
+    ap.add_argument("--desktop", default=os.path.join(ROOT, "build"),
+                    help="a desktop build, for the headless run's pace")
     ap.add_argument("--runs", type=int, default=5, help="page loads")
     ap.add_argument("--trials", type=int, default=20, help="key trials")
     ap.add_argument("--idle-seconds", type=float, default=10)
@@ -177,6 +215,7 @@ def main():
     print("  %-22s %9d bytes  %9d gzipped" % ("one visit fetches", visit_raw, visit_packed))
 
     b = cdp.Browser(a.chromium, 1280, 960)
+    b.web_folder = a.web
     try:
         b.call("Emulation.setDeviceMetricsOverride", width=1280, height=960, deviceScaleFactor=1,
                mobile=False)
@@ -221,6 +260,12 @@ def main():
                 print("  %-24s median %6.1f  min %6.1f  max %6.1f" % (
                     label, statistics.median(v), min(v), max(v)))
             print("  (target: within 10 ms of the desktop program's figure, about 4.3 ms idle)")
+            web, headless = pace(b, base, a.desktop)
+            print("== the drawing pace: the keyboard banger's first burst")
+            print("  on the page's clock      %7.0f ms" % web)
+            if headless:
+                print("  on the headless clock    %7.0f ms   (the page takes %+.1f %%)"
+                      % (headless, 100.0 * (web - headless) / headless))
     finally:
         b.close()
     print("== load average at the end: %s" % " ".join(open("/proc/loadavg").read().split()[:3]))

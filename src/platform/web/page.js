@@ -390,6 +390,10 @@
                 console.log(text);
                 if (text.trim()) note(text.trim());
             },
+            onAbort: function(what) {
+                note('The program stopped: ' + what);
+                pageForProgram.ended(-1);
+            },
             printErr: function(text) {
                 console.warn(text);
                 if (text.trim() && text.indexOf('Try \'letravox --help\'') !== 0) note(text.trim());

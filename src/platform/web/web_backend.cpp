@@ -73,18 +73,17 @@ class WebBackend final : public Backend {
 
     void close_display() override {
         if (!open_) return;
+        show_frame();
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
         lvx_web_close();
         open_ = false;
     }
 
+    // The page shows nothing new until the program gives it back its thread, so a frame is
+    // made then: as the program waits, its time ahead of the drawing pace pays for it, where
+    // made at once it would put the program behind (and the pace would lose that time).
     void present() override {
-        if (!open_ || g_screen.px.empty()) return;
-        screen_to_rgb(g_screen, rgb_);
-        to_rgba(rgb_, screen_rgba_);
-        mouse_draw_cursor(rgb_, w_, h_);
-        to_rgba(rgb_, seen_rgba_);
-        lvx_web_present(screen_rgba_.data(), seen_rgba_.data(), w_, h_);
+        if (open_) frame_due_ = true;
     }
 
     uint64_t now_us() override {
@@ -93,6 +92,7 @@ class WebBackend final : public Backend {
     }
 
     void wait_until(uint64_t until, bool wake_on_input) override {
+        show_frame();
         input_ = false;
         bool slept = false;
         for (;;) {
@@ -127,13 +127,16 @@ class WebBackend final : public Backend {
     // The page learns how many inputs the program has had the chance to act on: not those
     // taken in this very call (a poll takes what came, then says it waits idle).
     void idle_for_key() override {
+        show_frame();
         lvx_web_idle(settled_inputs_);
         settled_inputs_ = inputs_;
     }
-    // Half a frame: a page's thread is often held up for some milliseconds (painting,
-    // collecting garbage), and a wait that ends that late loses the pace's time. Waits of
-    // 8 ms seldom end late, and no tone of the drawing that matters is shorter.
-    uint64_t pace_slack_us() override { return 8000; }
+    // Most of a frame. The page's thread is often held up for a few milliseconds (painting,
+    // collecting garbage), and a wait that ends that late loses the pace's time: with waits
+    // this long, few do (the keyboard banger's first burst takes 2 to 4 % longer than on the
+    // virtual clock, against a quarter longer with waits of 8 ms). No sound is finer than
+    // this anyway: the page's audio takes the speaker's samples 1024 at a time.
+    uint64_t pace_slack_us() override { return 12000; }
 
     void audio_wake() override {
         silent_since_ = 0;
@@ -195,14 +198,25 @@ class WebBackend final : public Backend {
         return static_cast<WebBackend*>(self)->key(*e) ? EM_TRUE : EM_FALSE;
     }
 
-    static void to_rgba(const std::vector<uint32_t>& rgb, std::vector<uint8_t>& out) {
-        out.resize(rgb.size() * 4);
-        for (size_t i = 0; i < rgb.size(); ++i) {
-            out[i * 4] = static_cast<uint8_t>(rgb[i] >> 16);
-            out[i * 4 + 1] = static_cast<uint8_t>(rgb[i] >> 8);
-            out[i * 4 + 2] = static_cast<uint8_t>(rgb[i]);
-            out[i * 4 + 3] = 255;
+    // The screen as the page's RGBA pixels, with and without the mouse cursor.
+    void show_frame() {
+        if (!frame_due_ || g_screen.px.empty()) return;
+        frame_due_ = false;
+        uint32_t lut[16];
+        for (int v = 0; v < 16; ++v) {
+            uint32_t c = kPalette[shown_colour(g_screen, static_cast<uint8_t>(v))];
+            lut[v] = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
         }
+        const size_t n = g_screen.px.size();
+        screen_rgba_.resize(n);
+        for (size_t i = 0; i < n; ++i) screen_rgba_[i] = lut[g_screen.px[i] & 15];
+        // The cursor's masks turn the colour bits of a pixel off, or over, whatever their
+        // order; what they clear of the opacity is put back.
+        seen_rgba_ = screen_rgba_;
+        mouse_draw_cursor(seen_rgba_, w_, h_);
+        for (uint32_t& p : seen_rgba_) p |= 0xFF000000u;
+        lvx_web_present(reinterpret_cast<const uint8_t*>(screen_rgba_.data()),
+                        reinterpret_cast<const uint8_t*>(seen_rgba_.data()), w_, h_);
     }
 
     // What the handlers queued, in the order it came, as the program's keys and mouse.
@@ -237,8 +251,8 @@ class WebBackend final : public Backend {
     double start_ms_ = 0;
     bool open_ = false;
     int w_ = 640, h_ = 350;
-    std::vector<uint32_t> rgb_;
-    std::vector<uint8_t> screen_rgba_, seen_rgba_;
+    bool frame_due_ = false;
+    std::vector<uint32_t> screen_rgba_, seen_rgba_;  // each pixel's bytes R, G, B, A
     std::vector<Key> pending_keys_;
     std::vector<Pointer> pending_pointer_;
     Pointer pointer_{0, 0, 0};  // the latest the page told of
