@@ -41,11 +41,18 @@
     // With recordSound set, the speaker's samples are kept in sound, a list of Float32Arrays.
     window.letravox = {state: state, trace: traceLines, recordSound: false, sound: []};
 
+    // Messages for the parent, at the foot of the page; over the program's screen only for a
+    // while, so that they do not stay in the child's way.
+    var noteTimer = null;
     function note(text) {
         var p = document.createElement('p');
         p.textContent = text;
         notes.appendChild(p);
         notes.hidden = false;
+        clearTimeout(noteTimer);
+        noteTimer = setTimeout(function() {
+            if (state.phase === 'running') notes.hidden = true;
+        }, 10000);
     }
 
     // ---- Loading: the module and the default files, fetched, or from the bundle when the page
@@ -258,14 +265,17 @@
     // browsers let a page sound only after that.
     var audioCtx = null, audioTried = false;
     function makeAudio() {
-        if (audioTried) return;
-        audioTried = true;
-        var Ctx = window.AudioContext || window.webkitAudioContext;
-        try {
-            if (Ctx) audioCtx = new Ctx();
-        } catch (e) {
-            audioCtx = null;
+        if (!audioTried) {
+            audioTried = true;
+            var Ctx = window.AudioContext || window.webkitAudioContext;
+            try {
+                if (Ctx) audioCtx = new Ctx();
+            } catch (e) {
+                audioCtx = null;
+            }
         }
+        // Some browsers make it suspended, and let it play only if resumed in the gesture.
+        if (audioCtx && audioCtx.state === 'suspended') audioCtx.resume().catch(function() {});
     }
 
     // ---- What the program's backend calls (web_library.js).
@@ -366,13 +376,15 @@
         document.removeEventListener('keydown', startKey, true);
         notes.textContent = '';
         notes.hidden = true;
-        if (audioCtx && audioCtx.state === 'suspended') audioCtx.resume().catch(function() {});
         createLetravox({
             arguments: addressOptions(),
             lvxPage: pageForProgram,
             instantiateWasm: function(imports, done) {
                 WebAssembly.instantiate(wasmModule, imports).then(function(instance) {
                     done(instance, wasmModule);
+                }, function(e) {
+                    state.phase = 'failed';
+                    note('The program could not start: ' + e);
                 });
                 return {};
             },
