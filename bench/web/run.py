@@ -10,7 +10,9 @@
     part of the menu, and to the frame with the whole menu;
   - key to screen in the talking keyboard (menu D, the voice switched off first with I and
     S, as bench/peer/run.sh does for the desktop program): from the key press event to the
-    program's frame, and to the view painted with it (the frame the browser shows next);
+    program's frame, to the view painted with it, and to the browser's composited frame that
+    shows it (its screencast's frame time); and that last for a page that does nothing but
+    paint a canvas in its key handler, the least any page can take here;
   - CPU while the menu waits: every Chromium process together, as % of one core, over some
     seconds once the sound device has rested; and the same for a blank page, which is the
     browser's own;
@@ -137,6 +139,40 @@ def load_once(b, base):
     })()""")
 
 
+class Screencast:
+    """The browser's composited frames as it sends them, with the time each was made."""
+
+    def __init__(self, b):
+        self.b = b
+        b.call("Page.startScreencast", format="jpeg", quality=10, everyNthFrame=1)
+
+    def drain(self):
+        while not self.b.events.empty():
+            self._take(self.b.events.get())
+
+    def _take(self, e):
+        if e and e.get("method") == "Page.screencastFrame":
+            self.b.call("Page.screencastFrameAck", sessionId=e["params"]["sessionId"])
+            return e["params"]["metadata"]["timestamp"] * 1000  # ms since the epoch
+        return None
+
+    def first_after(self, epoch_ms, timeout=1.0):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            try:
+                t = self._take(self.b.events.get(timeout=0.02))
+            except Exception:
+                continue
+            if t is not None and t > epoch_ms:
+                return t
+        return None
+
+    def stop(self):
+        self.b.call("Page.stopScreencast")
+        time.sleep(0.1)
+        self.drain()
+
+
 def key_trials(b, base, trials):
     b.call("Page.navigate", url=base + "index.html")
     b.wait_for("window.letravox && window.letravox.state.phase === 'ready'", 10)
@@ -150,19 +186,57 @@ def key_trials(b, base, trials):
         idle()
         press(b, ch)
         sent += 1
-    to_frame, to_paint = [], []
+    origin = b.eval("performance.timeOrigin")
+    cast = Screencast(b)
+    to_frame, to_paint, to_shown = [], [], []
     letters = "abcdefghjklmnoprstuvwxyz"
     for i in range(trials + 2):
         idle()
         time.sleep(0.3)  # the screen at rest, as between a person's keys
+        cast.drain()
         press(b, letters[i % len(letters)])
         sent += 1
         r = b.wait_for("(function(){var s=window.letravox.state;"
                        "return s.keyPaint ? s : null;})()", 10, every=0.002)
+        shown = cast.first_after(origin + r["lastKeyAt"])
         if i >= 2:  # the first two warm the page up
             to_frame.append(r["keyPresent"] - r["lastKeyAt"])
             to_paint.append(r["keyPaint"] - r["lastKeyAt"])
-    return to_frame, to_paint
+            if shown:
+                to_shown.append(shown - origin - r["lastKeyAt"])
+    cast.stop()
+    return to_frame, to_paint, to_shown
+
+
+def browser_floor(b, trials):
+    """The same frame sent by a page that paints a canvas in its own key handler: what any
+    page's key to screen takes in this browser."""
+    b.call("Page.navigate", url="about:blank")
+    time.sleep(0.3)
+    b.eval("""(function(){
+        var c = document.createElement('canvas'); c.width = 640; c.height = 350;
+        c.style.width = '100vw'; c.style.height = '75vw'; document.body.style.margin = 0;
+        document.body.appendChild(c);
+        var g = c.getContext('2d'), n = 0;
+        window.addEventListener('keydown', function(e) {
+            window.lastKeyAt = e.timeStamp;
+            g.fillStyle = ['#a00', '#0a0', '#00a'][n++ % 3]; g.fillRect(0, 0, 640, 350);
+        });
+    })()""")
+    origin = b.eval("performance.timeOrigin")
+    cast = Screencast(b)
+    out = []
+    for i in range(trials + 2):
+        time.sleep(0.3)
+        cast.drain()
+        press(b, "a")
+        at = b.wait_for("window.lastKeyAt", 5)
+        b.eval("window.lastKeyAt = 0")
+        shown = cast.first_after(origin + at)
+        if i >= 2 and shown:
+            out.append(shown - origin - at)
+    cast.stop()
+    return out
 
 
 def burst_ms(events):
@@ -253,13 +327,20 @@ def main():
             print("  (the program woke %.1f times a second; frames it presented in a second after: "
                   "%d)" % (wakes, redrawn))
 
-            to_frame, to_paint = key_trials(b, base, a.trials)
-            print("== key to screen in the talking keyboard, ms (%d trials)" % len(to_frame))
-            for label, v in (("key to program's frame", to_frame),
-                             ("key to view painted", to_paint)):
-                print("  %-24s median %6.1f  min %6.1f  max %6.1f" % (
-                    label, statistics.median(v), min(v), max(v)))
-            print("  (target: within 10 ms of the desktop program's figure, about 4.3 ms idle)")
+            to_frame, to_paint, to_shown = key_trials(b, base, a.trials)
+            floor = browser_floor(b, a.trials)
+            print("== key to screen in the talking keyboard, ms from the key's event (%d trials)"
+                  % len(to_frame))
+            for label, v in (("program's frame made", to_frame),
+                             ("view painted", to_paint),
+                             ("browser's frame sent", to_shown),
+                             ("  (any page's: %d)" % len(floor), floor)):
+                if v:
+                    print("  %-24s median %6.1f  min %6.1f  max %6.1f" % (
+                        label, statistics.median(v), min(v), max(v)))
+            print("  (target: within 10 ms of the desktop program's figure, about 4.3 ms idle;\n"
+                  "   the browser's frame is its composited picture, made at its next 60 Hz beat:\n"
+                  "   \"any page's\" is a page that paints a canvas in its own key handler)")
             web, headless = pace(b, base, a.desktop)
             print("== the drawing pace: the keyboard banger's first burst")
             print("  on the page's clock      %7.0f ms" % web)

@@ -197,16 +197,14 @@
     });
 
     // ---- The view: the program's screen at the 4:3 shape of its monitor, as large as fits.
-    // Sharp pixels: scaled by whole numbers with nearest pixels first, then smoothly to the
-    // size, so that the pixels (taller than wide on 640 by 350) neither blur nor come uneven.
+    // Sharp pixels: the canvas holds the screen scaled by whole numbers with nearest pixels,
+    // and the browser scales that smoothly to the view's size, so that the pixels (taller than
+    // wide on 640 by 350) neither blur nor come out uneven.
     var screenCanvas = document.createElement('canvas');  // the screen as presented
     var seenCanvas = document.createElement('canvas');    // and with the mouse cursor
-    var midCanvas = document.createElement('canvas');
     var screenCtx = screenCanvas.getContext('2d', {willReadFrequently: true});
     var seenCtx = seenCanvas.getContext('2d');
-    var midCtx = midCanvas.getContext('2d');
     var viewCtx = view.getContext('2d', {alpha: false});
-    var paintWanted = false;
 
     function layout() {
         var r = stage.getBoundingClientRect();
@@ -214,45 +212,28 @@
         if (h > r.height) { h = r.height; w = h * 4 / 3; }
         view.style.width = w + 'px';
         view.style.height = h + 'px';
-        var dpr = window.devicePixelRatio || 1;
-        var bw = Math.max(1, Math.round(w * dpr)), bh = Math.max(1, Math.round(h * dpr));
-        if (view.width !== bw || view.height !== bh) {
-            view.width = bw;
-            view.height = bh;
+        // The whole multiples that reach the view's size in the display's own pixels.
+        var dpr = window.devicePixelRatio || 1, sw = seenCanvas.width, sh = seenCanvas.height;
+        var kx = Math.min(8, Math.max(1, Math.ceil(w * dpr / sw)));
+        var ky = Math.min(8, Math.max(1, Math.ceil(h * dpr / sh)));
+        if (view.width !== sw * kx || view.height !== sh * ky) {
+            view.width = sw * kx;
+            view.height = sh * ky;
         }
         paint();
     }
     function paint() {
         var t0 = performance.now();
-        scale();
-        state.showMs += performance.now() - t0;
-    }
-    function scale() {
-        paintWanted = false;
-        var w = seenCanvas.width, h = seenCanvas.height, vw = view.width, vh = view.height;
         if (!state.frames) {
             viewCtx.fillStyle = '#000';
-            viewCtx.fillRect(0, 0, vw, vh);
+            viewCtx.fillRect(0, 0, view.width, view.height);
             return;
         }
-        var kx = Math.min(8, Math.max(1, Math.ceil(vw / w)));
-        var ky = Math.min(8, Math.max(1, Math.ceil(vh / h)));
-        if (vw === w * kx && vh === h * ky) {
-            viewCtx.imageSmoothingEnabled = false;
-            viewCtx.drawImage(seenCanvas, 0, 0, vw, vh);
-        } else {
-            if (midCanvas.width !== w * kx || midCanvas.height !== h * ky) {
-                midCanvas.width = w * kx;
-                midCanvas.height = h * ky;
-            }
-            midCtx.imageSmoothingEnabled = false;
-            midCtx.drawImage(seenCanvas, 0, 0, midCanvas.width, midCanvas.height);
-            viewCtx.imageSmoothingEnabled = true;
-            viewCtx.imageSmoothingQuality = 'low';
-            viewCtx.drawImage(midCanvas, 0, 0, vw, vh);
-        }
+        viewCtx.imageSmoothingEnabled = false;
+        viewCtx.drawImage(seenCanvas, 0, 0, view.width, view.height);
         state.paints++;
         state.lastPaint = performance.now();
+        state.showMs += state.lastPaint - t0;
         if (!state.keyPaint && state.keyPresent) state.keyPaint = state.lastPaint;
     }
     window.addEventListener('resize', layout);
@@ -301,10 +282,9 @@
             if (!state.keyPresent && state.lastKeyAt) state.keyPresent = now;
             state.frames++;
             state.lastPresent = now;
-            if (!paintWanted) {
-                paintWanted = true;
-                requestAnimationFrame(paint);
-            }
+            // At once: the program makes at most one frame each time it gives the thread back,
+            // and a view painted before the browser's next beat is in that beat's picture.
+            paint();
         },
         slept: function() { state.sleeps++; },
         heard: function(samples) {
