@@ -304,28 +304,31 @@ def main():
                     label, statistics.median(v), min(v), max(v),
                     "   (target: at most 500)" if key == "whole" else ""))
 
-            # The menu at rest: the sound device rests 2 s after the last sound.
+            # The menu at rest: the sound device rests 2 s after the last sound, and the browser
+            # is given some seconds to finish with the pages before (collecting their memory).
+            print("== CPU while the menu waits (all of Chromium's processes, %% of one core, "
+                  "over %.0f s, twice)" % a.idle_seconds)
             b.call("Page.navigate", url=base + "index.html")
             b.wait_for("window.letravox && window.letravox.state.phase === 'ready'", 10)
             b.key("Enter", "Enter", 13, "\r")
             b.wait_for("window.letravox.state.idleCount > 0", 20)
-            time.sleep(3)
-            sleeps = b.eval("window.letravox.state.sleeps")
-            menu_cpu = cpu_percent(b, a.idle_seconds)
-            wakes = (b.eval("window.letravox.state.sleeps") - sleeps) / a.idle_seconds
-            frames = b.eval("window.letravox.state.frames")
-            time.sleep(1)
-            redrawn = b.eval("window.letravox.state.frames") - frames
+            time.sleep(5)
+            measured = []
+            for _ in range(2):
+                sleeps = b.eval("window.letravox.state.sleeps")
+                frames = b.eval("window.letravox.state.frames")
+                cpu = cpu_percent(b, a.idle_seconds)
+                wakes = (b.eval("window.letravox.state.sleeps") - sleeps) / a.idle_seconds
+                redrawn = b.eval("window.letravox.state.frames") - frames
+                measured.append(("menu waiting", cpu, "; woke %.1f times a second, %d frames"
+                                 % (wakes, redrawn)))
             b.call("Page.navigate", url="about:blank")
-            time.sleep(3)
-            blank_cpu = cpu_percent(b, a.idle_seconds)
-            print("== CPU while the menu waits (all of Chromium's processes, %% of one core, "
-                  "over %.0f s)" % a.idle_seconds)
-            for label, (total, kinds) in (("menu waiting", menu_cpu), ("a blank page", blank_cpu)):
-                print("  %-24s %6.3f %%   (%s)" % (label, total, ", ".join(
-                    "%s %.3f" % kv for kv in sorted(kinds.items()))))
-            print("  (the program woke %.1f times a second; frames it presented in a second after: "
-                  "%d)" % (wakes, redrawn))
+            time.sleep(5)
+            for _ in range(2):
+                measured.append(("a blank page", cpu_percent(b, a.idle_seconds), ""))
+            for label, (total, kinds), extra in measured:
+                print("  %-24s %6.3f %%   (%s%s)" % (label, total, ", ".join(
+                    "%s %.3f" % kv for kv in sorted(kinds.items()) if kv[1] >= 0.0005), extra))
 
             to_frame, to_paint, to_shown = key_trials(b, base, a.trials)
             floor = browser_floor(b, a.trials)
