@@ -277,7 +277,7 @@ def main():
                     help="a desktop build, for the headless run's pace")
     ap.add_argument("--runs", type=int, default=5, help="page loads")
     ap.add_argument("--trials", type=int, default=20, help="key trials")
-    ap.add_argument("--idle-seconds", type=float, default=10)
+    ap.add_argument("--idle-seconds", type=float, default=30, help="CPU measured so long")
     ap.add_argument("--chromium")
     a = ap.parse_args()
 
@@ -304,31 +304,35 @@ def main():
                     label, statistics.median(v), min(v), max(v),
                     "   (target: at most 500)" if key == "whole" else ""))
 
-            # The menu at rest: the sound device rests 2 s after the last sound, and the browser
-            # is given some seconds to finish with the pages before (collecting their memory).
-            print("== CPU while the menu waits (all of Chromium's processes, %% of one core, "
-                  "over %.0f s, twice)" % a.idle_seconds)
+            # The menu at rest: the sound device rests 2 s after the last sound. The browser
+            # has housework of its own now and then (a burst of a few hundred milliseconds a
+            # while after a page is loaded, a blank one too), hence windows and their median.
+            windows = max(1, int(a.idle_seconds // 5))
+            print("== CPU while the menu waits (all of Chromium's processes, %% of one core, in "
+                  "%d windows of 5 s)" % windows)
             b.call("Page.navigate", url=base + "index.html")
             b.wait_for("window.letravox && window.letravox.state.phase === 'ready'", 10)
             b.key("Enter", "Enter", 13, "\r")
             b.wait_for("window.letravox.state.idleCount > 0", 20)
-            time.sleep(5)
-            measured = []
-            for _ in range(2):
-                sleeps = b.eval("window.letravox.state.sleeps")
-                frames = b.eval("window.letravox.state.frames")
-                cpu = cpu_percent(b, a.idle_seconds)
-                wakes = (b.eval("window.letravox.state.sleeps") - sleeps) / a.idle_seconds
-                redrawn = b.eval("window.letravox.state.frames") - frames
-                measured.append(("menu waiting", cpu, "; woke %.1f times a second, %d frames"
-                                 % (wakes, redrawn)))
+            time.sleep(3)
+            before = b.eval("window.letravox.state")
+            t0 = time.monotonic()
+            menu = [cpu_percent(b, 5) for _ in range(windows)]
+            after = b.eval("window.letravox.state")
+            el = time.monotonic() - t0
+            wakes = (after["sleeps"] - before["sleeps"]) / el
+            busy = (after["busyMs"] - before["busyMs"]) / el  # ms a second
+            redrawn = after["frames"] - before["frames"]
             b.call("Page.navigate", url="about:blank")
-            time.sleep(5)
-            for _ in range(2):
-                measured.append(("a blank page", cpu_percent(b, a.idle_seconds), ""))
-            for label, (total, kinds), extra in measured:
-                print("  %-24s %6.3f %%   (%s%s)" % (label, total, ", ".join(
-                    "%s %.3f" % kv for kv in sorted(kinds.items()) if kv[1] >= 0.0005), extra))
+            time.sleep(3)
+            blank = [cpu_percent(b, 5) for _ in range(windows)]
+            for label, runs in (("menu waiting", menu), ("a blank page", blank)):
+                mid = sorted(runs, key=lambda r: r[0])[len(runs) // 2]
+                print("  %-24s median %6.3f %%  max %6.3f %%   (the median's: %s)" % (
+                    label, mid[0], max(r[0] for r in runs), ", ".join(
+                        "%s %.3f" % kv for kv in sorted(mid[1].items()) if kv[1] >= 0.0005)))
+            print("  the program itself: awake %.3f ms a second (%.4f %% of a core), woken %.1f "
+                  "times a second, %d frames" % (busy, busy / 10, wakes, redrawn))
 
             to_frame, to_paint, to_shown = key_trials(b, base, a.trials)
             floor = browser_floor(b, a.trials)

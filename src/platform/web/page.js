@@ -25,6 +25,7 @@
         lastPaint: 0,
         showMs: 0,         // time spent scaling frames into the view
         sleeps: 0,         // times the program gave the page back its thread for a while
+        busyMs: 0,         // and the time it kept the thread between those
         idleCount: 0,      // times the program waited for a key with none queued
         idleInputs: -1,    // the input events it had had by the latest of them
         exitCode: null,
@@ -38,6 +39,7 @@
     };
     // The trace's lines (?trace) with the page's time of each, as well as on the console.
     var traceLines = [];
+    var wokeAt = 0;
     // With recordSound set, the speaker's samples are kept in sound, a list of Float32Arrays.
     window.letravox = {state: state, trace: traceLines, recordSound: false, sound: []};
 
@@ -286,7 +288,13 @@
             // and a view painted before the browser's next beat is in that beat's picture.
             paint();
         },
-        slept: function() { state.sleeps++; },
+        // The program's own time on the thread: from each wake to its next sleep.
+        slept: function() {
+            state.sleeps++;
+            if (wokeAt) state.busyMs += performance.now() - wokeAt;
+            wokeAt = 0;
+        },
+        woke: function() { wokeAt = performance.now(); },
         heard: function(samples) {
             state.soundFrames += samples.length;
             for (var i = 0; i < samples.length; ++i)
@@ -345,6 +353,7 @@
         if (state.phase === 'failed') return;
         state.phase = 'running';
         state.frames = state.paints = state.idleCount = state.showMs = state.sleeps = 0;
+        state.busyMs = 0;
         state.soundFrames = state.soundPeak = 0;
         state.idleInputs = -1;
         state.exitCode = null;

@@ -83,7 +83,10 @@ mergeInto(LibraryManager.library, {
                 done = true;
                 if (timer !== null) clearTimeout(timer);
                 if (LvxWeb.waker === resume) LvxWeb.waker = null;
-                LvxWeb.post(wakeUp);
+                LvxWeb.post(function() {
+                    Module['lvxPage'].woke();
+                    wakeUp();
+                });
             }
             if (wake) LvxWeb.waker = resume;
             if (ms > 0) timer = setTimeout(resume, ms);
