@@ -21,3 +21,6 @@ add_compile_options(-sDISABLE_EXCEPTION_CATCHING=0)
 add_link_options(-sDISABLE_EXCEPTION_CATCHING=0)
 # Emscripten's JavaScript optimiser finds its modules only where Debian keeps them.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+# The page's default files go where a Debian package puts them, in the page's own file system
+# (emscripten's own prefix would be a folder of the build machine's).
+set(CMAKE_INSTALL_FULL_DATADIR /usr/share)
