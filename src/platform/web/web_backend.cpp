@@ -131,12 +131,13 @@ class WebBackend final : public Backend {
         lvx_web_idle(settled_inputs_);
         settled_inputs_ = inputs_;
     }
-    // Most of a frame. The page's thread is often held up for a few milliseconds (painting,
-    // collecting garbage), and a wait that ends that late loses the pace's time: with waits
-    // this long, few do (the keyboard banger's first burst takes 2 to 4 % longer than on the
-    // virtual clock, against a quarter longer with waits of 8 ms). No sound is finer than
-    // this anyway: the page's audio takes the speaker's samples 1024 at a time.
-    uint64_t pace_slack_us() override { return 12000; }
+    // Half a frame. The page's thread is often held up for a millisecond or more (painting,
+    // collecting garbage), and a wait that ends that late loses the pace's time: the fewer
+    // the waits, the less is lost (the keyboard banger's first burst takes about 1 % longer
+    // than on the virtual clock with waits of 8 ms, 9 % with the window's 2 ms). A tone
+    // shorter than that is lost on the page anyway: its sound takes the speaker's samples
+    // 1024 at a time, 23 ms of them.
+    uint64_t pace_slack_us() override { return 8000; }
 
     void audio_wake() override {
         silent_since_ = 0;
