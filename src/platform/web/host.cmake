@@ -24,3 +24,7 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodej
 # The page's default files go where a Debian package puts them, in the page's own file system
 # (emscripten's own prefix would be a folder of the build machine's).
 set(CMAKE_INSTALL_FULL_DATADIR /usr/share)
+# A parent's words are said from their own recordings on a page: the speech synthesiser and its
+# libraries are not there to be had.
+set(LETRAVOX_SYNTH OFF CACHE BOOL "Say a parent's words with the speech synthesiser (espeak-ng)"
+    FORCE)

@@ -5,6 +5,8 @@
     'use strict';
 
     var DATA_FILES = ['banger.slb', 'abcsong.slb', 'alphabet.slb', 'words1.lib'];
+    // A parent's files: those, and the recordings of their own words (there is no default one).
+    var OWN_FILES = DATA_FILES.concat(['words.slb']);
     var DEFAULT_DIR = '@LETRAVOX_WEB_DATA_DIR@';  // where the program looks for its own files
     var HOME = '/home/web_user';
     var USER_DIR = HOME + '/.local/share/letravox';  // a parent's files, looked at first
@@ -130,7 +132,7 @@
                 req.onsuccess = function() {
                     var c = req.result;
                     if (!c) return;
-                    if (c.value instanceof Uint8Array && DATA_FILES.indexOf(c.key) >= 0)
+                    if (c.value instanceof Uint8Array && OWN_FILES.indexOf(c.key) >= 0)
                         files[c.key] = c.value;
                     c.continue();
                 };
@@ -178,9 +180,9 @@
         files.forEach(function(f) {
             // The program finds its files by name, without regard to case.
             var name = f.name.toLowerCase();
-            if (DATA_FILES.indexOf(name) < 0) {
+            if (OWN_FILES.indexOf(name) < 0) {
                 note(f.name + ' is not one of the program\'s files: name it ' +
-                     DATA_FILES.join(', ') + ' after the one it replaces.');
+                     OWN_FILES.join(', ') + ' after what it holds.');
                 return;
             }
             if (f.size > MAX_FILE) {
@@ -384,6 +386,8 @@
                 FS.mkdirTree(USER_DIR);
                 DATA_FILES.forEach(function(name) {
                     FS.writeFile(DEFAULT_DIR + '/' + name, defaults[name]);
+                });
+                OWN_FILES.forEach(function(name) {
                     if (own[name]) FS.writeFile(USER_DIR + '/' + name, own[name]);
                 });
             }],
