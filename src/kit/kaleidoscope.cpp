@@ -8,6 +8,7 @@
 #include "kit/kit.hpp"
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
+#include "platform/trace.hpp"
 #include "shell/shell.hpp"
 
 namespace {
@@ -33,6 +34,8 @@ void run_items(const ItemKind& kind, int16_t base_items, int16_t items_range) {
     swirl_rule = static_cast<uint16_t>(rand_scaled(5));
     swirl_items = static_cast<int16_t>(rand_scaled(items_range) + base_items);
     if (two_colour_display()) swirl_items = static_cast<int16_t>(rand_scaled(20) + 15);
+    // Marks for measuring a screen's length on the clock.
+    trace_event("kaleidoscope", {{"rule", unsigned(swirl_rule)}, {"items", int(swirl_items)}});
 
     for (int item = 0; item < swirl_items; ++item) {
         letter_color = static_cast<int16_t>(rand_scaled(15) + 1);
@@ -56,9 +59,13 @@ void run_items(const ItemKind& kind, int16_t base_items, int16_t items_range) {
             kind.draw(static_cast<int16_t>(center_x - dx), static_cast<int16_t>(center_y + dy));
             kind.draw(static_cast<int16_t>(center_x - dx), static_cast<int16_t>(center_y - dy));
             swirl_step();
-            if (cut_short) return;
+            if (cut_short) {
+                trace_event("kaleidoscope_end", {{"cut_short", true}});
+                return;
+            }
         }
     }
+    trace_event("kaleidoscope_end", {{"cut_short", false}});
 }
 
 void letter_style() {

@@ -7,6 +7,12 @@
 // one place where the pace is set; at --speed 1 they give a praise burst sweep of 0.87 s (0.61 s
 // on the smaller CGA screen), a letter kaleidoscope of 40 items of about 8 s, a keyboard-banger
 // burst of 40 star items of 8.0 s and one of 200 pixel items of 7.0 s.
+//
+// On real time the pace is a timeline that the clock follows: a wait that wakes late or a
+// present that takes longer than its slack puts the drawing behind, and that debt is paid back
+// by the calls that follow (they wait less), so many small calls do not drift. The debt is
+// bounded, so that after a stall the program does not race to catch up; and it is forgiven
+// whenever the program waits for input or plays a recording, where real time is the measure.
 #include "platform/clock.hpp"
 
 #include <algorithm>
@@ -67,6 +73,12 @@ double pace_cost_us(PaceOp op, long long pixels, int chars) {
     return c.per_call_us + c.per_char_us * chars + c.per_pixel_us * static_cast<double>(pixels);
 }
 
+// Where the next cost is added: the timeline, or as far behind the clock as the debt may go.
+uint64_t pace_base(uint64_t now) {
+    const uint64_t limit = std::min(now, g_backend->pace_debt_us());
+    return std::max(g_pace_due, now - limit);
+}
+
 void pace_charge(PaceOp op, long long pixels, int chars) {
     note_activity();
     double speed = platform_config().speed > 0 ? platform_config().speed : 1;
@@ -74,13 +86,17 @@ void pace_charge(PaceOp op, long long pixels, int chars) {
     auto whole = static_cast<uint64_t>(g_pace_fraction);
     g_pace_fraction -= static_cast<double>(whole);
     uint64_t now = g_backend->now_us();
-    g_pace_due = std::max(g_pace_due, now) + whole;
+    g_pace_due = pace_base(now) + whole;
     present_if_due();
     if (g_pace_due > now + g_backend->pace_slack_us()) g_backend->wait_until(g_pace_due, false);
 }
 
 void pace_settle() {
     if (g_pace_due > g_backend->now_us()) g_backend->wait_until(g_pace_due, false);
+}
+
+void pace_resync() {
+    g_pace_due = std::max(g_pace_due, g_backend->now_us());
 }
 
 void present_now() {
@@ -109,5 +125,8 @@ double clock_now_ms() {
 void clock_wait_us(uint64_t us) {
     pace_settle();
     present_now();
-    g_backend->wait_until(g_backend->now_us() + us, false);
+    // A wait is part of the pace: it starts where the drawing is due, so a debt shortens it.
+    const uint64_t now = g_backend->now_us();
+    g_pace_due = pace_base(now) + us;
+    g_backend->wait_until(g_pace_due, false);
 }

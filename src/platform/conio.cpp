@@ -78,6 +78,7 @@ int kbhit() {
     present_now();
     g_backend->idle_for_key();
     if (!key_waiting()) g_backend->wait_until(g_backend->now_us() + 1000, true);
+    pace_resync();
     return key_waiting() ? 1 : 0;
 }
 
@@ -91,11 +92,12 @@ int getch() {
         if (g_keys.empty()) {
             pace_settle();
             present_now();
-        }
-        while (g_keys.empty()) {
-            g_backend->idle_for_key();
-            if (!g_keys.empty()) break;
-            g_backend->wait_until(g_backend->now_us() + 1000000, true);
+            while (g_keys.empty()) {
+                g_backend->idle_for_key();
+                if (!g_keys.empty()) break;
+                g_backend->wait_until(g_backend->now_us() + 1000000, true);
+            }
+            pace_resync();
         }
         Key k = g_keys.front();
         g_keys.pop_front();

@@ -75,8 +75,11 @@ enum class PaceOp { Pixel, Line, Rect, Bar, Ellipse, Circle, Text, Clear, Image 
 void pace_charge(PaceOp op, long long pixels, int chars = 0);
 // The cost in microseconds that a call would be charged, at speed 1.
 double pace_cost_us(PaceOp op, long long pixels, int chars);
-// Drawing debt not yet paid: waits start after it.
+// Let the clock reach the drawing's timeline (the screen is not shown first).
 void pace_settle();
+// Real time went by outside the pace (waiting for input, playing a recording): the drawing
+// that follows starts from now, with no debt.
+void pace_resync();
 
 // Start the speaker's square wave at 1,193,182 / divisor Hz, or stop it with 0.
 void speaker_tone(unsigned divisor);
@@ -107,6 +110,9 @@ class Backend {
     virtual void idle_for_key() = 0;
     // How far the drawing pace may run ahead of the clock before it waits.
     virtual uint64_t pace_slack_us() = 0;
+    // How far the clock may run ahead of the drawing pace (a late wake-up, a slow present)
+    // with the drawing still catching up: a debt beyond it is forgotten.
+    virtual uint64_t pace_debt_us() = 0;
     // Make sure the sound device is open before something sounds (it may be closed while
     // nothing has sounded for a while), then tell whether there is one.
     virtual void audio_wake() = 0;

@@ -151,6 +151,7 @@ void mousedrv_get_status(int* x, int* y, int* buttons) {
     if (++g_mouse.still_polls > kStillPolls) {
         present_now();
         g_backend->wait_until(g_backend->now_us() + 1000, true);
+        pace_resync();
     }
     if (x) *x = g_mouse.x;
     if (y) *y = g_mouse.y;

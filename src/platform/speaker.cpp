@@ -199,6 +199,7 @@ SpeakerPlayResult speaker_play_bits(const uint8_t* data, uint16_t nbytes, bool k
         g_stream.bits = nullptr;
         g_stream.nbits = 0;
     }
+    pace_resync();
     note_activity();
     return result;
 }

@@ -28,6 +28,7 @@ class HeadlessBackend final : public Backend {
     void present() override {}
     uint64_t now_us() override { return t_; }
     uint64_t pace_slack_us() override { return 0; }
+    uint64_t pace_debt_us() override { return 0; }  // the virtual clock never wakes late
     void audio_wake() override {}
     bool has_audio() override { return false; }
     void audio_lock() override {}

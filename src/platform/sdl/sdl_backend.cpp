@@ -167,6 +167,9 @@ class SdlBackend final : public Backend {
 
     void idle_for_key() override {}
     uint64_t pace_slack_us() override { return 2000; }
+    // Enough for a late wake-up, a slow present or the sound device's opening; a longer stall
+    // (the window dragged, the machine busy) is not made up by racing.
+    uint64_t pace_debt_us() override { return 50000; }
     void audio_wake() override {
         silent_since_ = 0;
         if (!audio_ && !audio_failed_ && window_) open_audio();
