@@ -112,11 +112,18 @@ class Backend {
     virtual uint64_t pace_slack_us() = 0;
     // How far the clock may run ahead of the drawing pace (a late wake-up, a slow present)
     // with the drawing still catching up: a debt beyond it is forgotten.
-    virtual uint64_t pace_debt_us() = 0;
+    virtual uint64_t pace_debt_us() { return 50000; }
     // Make sure the sound device is open before something sounds (it may be closed while
     // nothing has sounded for a while), then tell whether there is one.
     virtual void audio_wake() = 0;
     virtual bool has_audio() = 0;
+    // Open the sound device now and wait until it plays, or say why there is none.
+    virtual bool audio_ready(std::string& why) {
+        audio_wake();
+        if (has_audio()) return true;
+        why = "no sound device";
+        return false;
+    }
     virtual void audio_lock() = 0;
     virtual void audio_unlock() = 0;
     virtual uint64_t audio_latency_us() = 0;

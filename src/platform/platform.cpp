@@ -190,6 +190,14 @@ void platform_end(int code, const std::string& reason) {
     trace_close();
 }
 
+bool platform_sound_ready(std::string& why) {
+    if (!plat::g_backend) {
+        why = "the platform is not started";
+        return false;
+    }
+    return plat::g_backend->audio_ready(why);
+}
+
 int platform_run(const PlatformConfig& cfg, int (*program_main)()) {
     if (!platform_begin(cfg)) return 2;
     int code = 0;

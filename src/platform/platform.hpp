@@ -43,6 +43,10 @@ const PlatformConfig& platform_config();
 bool platform_begin(const PlatformConfig& cfg);
 void platform_end(int code, const std::string& reason);
 
+// For a tool whose job is to sound (between platform_begin and platform_end): opens the sound
+// device and waits until it plays. False, with the reason, when no sound device can be had.
+bool platform_sound_ready(std::string& why);
+
 // Thrown through the program to end the run; only platform_run catches it.
 struct ProgramExit {
     int code;

@@ -182,6 +182,8 @@ SpeakerPlayResult speaker_play_bits(const uint8_t* data, uint16_t nbytes, bool k
                 pos = g_stream.pos;
             }
             if (pos >= static_cast<double>(g_stream.nbits)) break;
+            // A device that failed to open takes nothing.
+            if (!g_backend->has_audio()) break;
             const uint64_t now = g_backend->now_us();
             if (pos != seen) {
                 seen = pos;

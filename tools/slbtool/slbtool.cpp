@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "activities/word_list.hpp"
+#include "platform/conio.hpp"
 #include "platform/cp437.hpp"
 #include "platform/platform.hpp"
 #include "platform/speaker.hpp"
@@ -367,7 +368,15 @@ int cmd_play(const std::vector<std::string>& args) {
     PlatformConfig cfg;
     cfg.volume = static_cast<int>(volume);
     if (!platform_begin(cfg)) return error("no sound output could be started");
+    // Played the way the program plays it, on the desktop's sound device, without a window.
+    std::string why;
+    if (!platform_sound_ready(why)) {
+        platform_end(1, "no sound");
+        return error("no sound device to play on: " + why);
+    }
     lib.play();
+    // The end of the recording is still in the sound server's buffers: let it be heard.
+    delay(200);
     platform_end(0, "normal");
     return 0;
 }

@@ -31,6 +31,10 @@ class HeadlessBackend final : public Backend {
     uint64_t pace_debt_us() override { return 0; }  // the virtual clock never wakes late
     void audio_wake() override {}
     bool has_audio() override { return false; }
+    bool audio_ready(std::string& why) override {
+        why = "a headless run has no sound";
+        return false;
+    }
     void audio_lock() override {}
     void audio_unlock() override {}
     uint64_t audio_latency_us() override { return 0; }

@@ -7,9 +7,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "platform/internal.hpp"
+#include "platform/sdl/sdl_audio.hpp"
 #include "platform/sdl/sdl_keys.hpp"
 
 namespace plat {
@@ -29,7 +31,7 @@ class SdlBackend final : public Backend {
     }
 
     ~SdlBackend() override {
-        if (audio_) SDL_CloseAudioDevice(audio_);
+        audio_.reset();
         close_display();
         SDL_Quit();
     }
@@ -90,7 +92,7 @@ class SdlBackend final : public Backend {
         present();
         // The sound device is opened once the first frame is up, so that the window comes
         // first; nothing sounds before the screen is drawn.
-        if (!audio_) open_audio();
+        audio_->want(true);
         return true;
     }
 
@@ -145,7 +147,7 @@ class SdlBackend final : public Backend {
             if (now >= until) return;
             uint64_t left = until - now;
             // While the sound device is open, wake now and then to see whether it can rest.
-            if (audio_) left = std::min<uint64_t>(left, 100000);
+            if (audio_->usable()) left = std::min<uint64_t>(left, 100000);
             if (wake_on_input) {
                 // Waiting for input: sleep until an event comes, at most until the deadline.
                 SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<uint64_t>(left / 1000, 1)));
@@ -172,69 +174,34 @@ class SdlBackend final : public Backend {
     uint64_t pace_debt_us() override { return 50000; }
     void audio_wake() override {
         silent_since_ = 0;
-        if (!audio_ && !audio_failed_ && window_) open_audio();
+        audio_->want(true);
     }
-    bool has_audio() override { return audio_ != 0; }
-    void audio_lock() override {
-        if (audio_) SDL_LockAudioDevice(audio_);
+    bool has_audio() override { return audio_->usable(); }
+    bool audio_ready(std::string& why) override {
+        audio_->report_failure(false);
+        audio_wake();
+        return audio_->wait_open(5000, why);
     }
-    void audio_unlock() override {
-        if (audio_) SDL_UnlockAudioDevice(audio_);
-    }
-    uint64_t audio_latency_us() override { return latency_us_; }
+    void audio_lock() override { audio_->lock(); }
+    void audio_unlock() override { audio_->unlock(); }
+    uint64_t audio_latency_us() override { return audio_->latency_us(); }
 
   private:
     // A sound device keeps a thread busy feeding it even with nothing to play, so after a
-    // while of silence it is closed, and opened again for the next sound.
+    // while of silence it is closed (on the sound thread, without waiting for it), and opened
+    // again for the next sound.
     static constexpr uint64_t kAudioRestUs = 2000000;
 
     void rest_audio(uint64_t now) {
-        if (!audio_) return;
+        if (!audio_->usable()) return;
         if (!speaker_idle()) {
             silent_since_ = 0;
         } else if (!silent_since_) {
             silent_since_ = now;
         } else if (now - silent_since_ >= kAudioRestUs) {
-            SDL_CloseAudioDevice(audio_);
-            audio_ = 0;
+            audio_->want(false);
             silent_since_ = 0;
         }
-    }
-
-    void open_audio() {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            std::fprintf(stderr, "letravox: no sound (%s); going on silently\n", SDL_GetError());
-            audio_failed_ = true;
-            return;
-        }
-        SDL_AudioSpec want{}, have{};
-        want.freq = 48000;
-        want.format = AUDIO_F32SYS;
-        want.channels = 1;
-        want.samples = 512;
-        want.callback = [](void* self, Uint8* stream, int len) {
-            auto* b = static_cast<SdlBackend*>(self);
-            int frames = len / static_cast<int>(sizeof(float) * b->channels_);
-            b->mono_.resize(static_cast<size_t>(frames));
-            speaker_render(b->mono_.data(), frames, b->rate_);
-            auto* out = reinterpret_cast<float*>(stream);
-            for (int i = 0; i < frames; ++i)
-                for (int c = 0; c < b->channels_; ++c) out[i * b->channels_ + c] = b->mono_[i];
-        };
-        want.userdata = this;
-        audio_ =
-            SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-        if (!audio_) {
-            std::fprintf(stderr, "letravox: no sound (%s); going on silently\n", SDL_GetError());
-            audio_failed_ = true;
-            return;
-        }
-        rate_ = have.freq;
-        channels_ = std::max<int>(have.channels, 1);
-        mono_.reserve(have.samples * 2u);
-        latency_us_ = static_cast<uint64_t>(have.samples) * 1000000 / static_cast<uint64_t>(rate_);
-        SDL_PauseAudioDevice(audio_, 0);
     }
 
     void window_size(int& win_w, int& win_h) {
@@ -381,12 +348,8 @@ class SdlBackend final : public Backend {
     int w_ = 640, h_ = 350;
     int buttons_ = 0;  // the mouse buttons held, as the driver's bits
     std::vector<uint32_t> rgb_;
-    SDL_AudioDeviceID audio_ = 0;
-    bool audio_failed_ = false;
+    std::unique_ptr<SdlAudio> audio_ = std::make_unique<SdlAudio>();
     uint64_t silent_since_ = 0;
-    int rate_ = 48000, channels_ = 1;
-    std::vector<float> mono_;
-    uint64_t latency_us_ = 0;
     bool input_ = false;
     bool suppress_text_ = false;
 };
