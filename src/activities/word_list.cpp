@@ -157,7 +157,8 @@ bool read_word_list(const std::string& path, WordListFile& out) {
     out = WordListFile{};
     // Opened for reading only: nothing is ever written, and a list marked read-only or put in
     // place by the installation must load (the old update mode refused both).
-    FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    // Opened and checked after, without waiting: a FIFO or a device in its place is refused.
+    FILE* f = path.empty() ? nullptr : data_fopen(path);
     if (!f) return false;
     TextReader in{f, false, 1, {}};
     // A byte-order mark, as some editors write at the head of UTF-8, is no part of a word.

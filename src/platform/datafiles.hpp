@@ -3,6 +3,7 @@
 // the build or the installation put beside the program. --data-dir looks in that folder alone.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,3 +21,9 @@ std::string data_user_dir();
 std::vector<std::string> data_default_dirs();
 // The file in `dir` called `name` without regard to case (that spelling first), or "".
 std::string data_find_in(const std::string& dir, const std::string& name);
+// Opens a data file for reading and checks what was opened: a regular file only. The open does
+// not wait (a FIFO or a device swapped in under the name is refused, not waited on). Returns
+// the descriptor, or -1 with errno set (EINVAL for what is not a regular file).
+int data_open(const std::string& path);
+// The same as a stream for reading; nullptr with errno set.
+FILE* data_fopen(const std::string& path);

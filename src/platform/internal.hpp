@@ -151,6 +151,10 @@ void clock_reset();
 void mouse_reset_state();
 void speaker_reset();
 
+// An output the run was asked for (the trace, a screenshot) could not be written: the run
+// goes on and ends with exit code 1.
+void note_output_failure();
+
 // Program exit paths.
 [[noreturn]] void end_run(int code, const std::string& reason);
 

@@ -20,10 +20,15 @@ Screen g_screen;
 Backend* g_backend = nullptr;
 namespace {
 PlatformConfig g_cfg;
-}
+bool g_output_failed = false;
+}  // namespace
 
 [[noreturn]] void end_run(int code, const std::string& reason) {
     throw ProgramExit{code, reason};
+}
+
+void note_output_failure() {
+    g_output_failed = true;
 }
 
 }  // namespace plat
@@ -143,6 +148,7 @@ std::unique_ptr<plat::Backend> g_owned_backend;
 bool platform_begin(const PlatformConfig& cfg) {
     using namespace plat;
     g_cfg = cfg;
+    g_output_failed = false;
     g_screen = Screen{};
     keys_reset();
     clock_reset();
@@ -175,19 +181,21 @@ bool platform_begin(const PlatformConfig& cfg) {
     return true;
 }
 
-void platform_end(int code, const std::string& reason) {
+int platform_end(int code, const std::string& reason) {
     using namespace plat;
-    if (!g_backend) return;
+    if (!g_backend) return code;
     speaker_tone(0);
     if (g_screen.open) {
         g_backend->close_display();
         g_screen.open = false;
     }
-    trace_event("exit", {{"code", code}, {"reason", reason}});
+    auto final_code = [&] { return code == 0 && g_output_failed ? 1 : code; };
+    trace_event("exit", {{"code", final_code()}, {"reason", reason}});
     std::fflush(stdout);
     g_backend = nullptr;
     g_owned_backend.reset();
     trace_close();
+    return final_code();
 }
 
 bool platform_sound_ready(std::string& why) {
@@ -208,6 +216,5 @@ int platform_run(const PlatformConfig& cfg, int (*program_main)()) {
         code = e.code;
         reason = e.reason;
     }
-    platform_end(code, reason);
-    return code;
+    return platform_end(code, reason);
 }

@@ -39,9 +39,11 @@ const PlatformConfig& platform_config();
 
 // The two halves of platform_run, for tests that drive program code in-process: begin sets up
 // the backend (use a headless config), end shuts it down and writes the "exit" trace event.
-// False from begin means the backend could not start (its message has been printed).
+// False from begin means the backend could not start (its message has been printed). End
+// returns the exit code to end with: `code`, or 1 when the trace or a screenshot could not be
+// written.
 bool platform_begin(const PlatformConfig& cfg);
-void platform_end(int code, const std::string& reason);
+int platform_end(int code, const std::string& reason);
 
 // For a tool whose job is to sound (between platform_begin and platform_end): opens the sound
 // device and waits until it plays. False, with the reason, when no sound device can be had.

@@ -49,6 +49,7 @@ bool screen_write_png(const Screen& s, const std::string& path) {
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, info ? &info : nullptr);
         std::fclose(f);
+        std::remove(path.c_str());  // no half-written picture
         return false;
     }
     png_init_io(png, f);
@@ -69,7 +70,11 @@ bool screen_write_png(const Screen& s, const std::string& path) {
         png_write_row(png, const_cast<png_bytep>(&s.px[static_cast<size_t>(y) * s.w]));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    if (std::fclose(f) != 0) {
+        std::remove(path.c_str());
+        return false;
+    }
+    return true;
 }
 
 #endif

@@ -1,7 +1,9 @@
 // The run's trace, one JSON object a line.
 #include "platform/trace.hpp"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/clock.hpp"
@@ -9,14 +11,30 @@
 
 namespace plat {
 FILE* g_trace = nullptr;
+namespace {
+std::string g_trace_path;
+bool g_trace_failed = false;
+
+// A trace that cannot be written (a full disk) is said once; the run goes on, no more is
+// written (a trace with a hole in it would mislead), and the run ends with an error.
+void trace_failed() {
+    if (g_trace_failed) return;
+    g_trace_failed = true;
+    std::fprintf(stderr, "letravox: cannot write the trace file %s: %s\n", g_trace_path.c_str(),
+                 std::strerror(errno));
+    note_output_failure();
+}
+}  // namespace
 
 bool trace_open(const std::string& path) {
     g_trace = std::fopen(path.c_str(), "w");
+    g_trace_path = path;
+    g_trace_failed = false;
     return g_trace != nullptr;
 }
 
 void trace_close() {
-    if (g_trace) std::fclose(g_trace);
+    if (g_trace && std::fclose(g_trace) != 0) trace_failed();
     g_trace = nullptr;
 }
 }  // namespace plat
@@ -45,11 +63,11 @@ void put_string(std::string& out, std::string_view s) {
 }  // namespace
 
 bool trace_on() {
-    return plat::g_trace != nullptr;
+    return plat::g_trace != nullptr && !plat::g_trace_failed;
 }
 
 void trace_event(const char* ev, std::initializer_list<TraceField> fields) {
-    if (!plat::g_trace) return;
+    if (!trace_on()) return;
     std::string out;
     char buf[64];
     std::snprintf(buf, sizeof buf, "{\"t\":%.3f,\"ev\":", plat::g_backend ? clock_now_ms() : 0.0);
@@ -76,6 +94,6 @@ void trace_event(const char* ev, std::initializer_list<TraceField> fields) {
         }
     }
     out += "}\n";
-    std::fputs(out.c_str(), plat::g_trace);
-    std::fflush(plat::g_trace);
+    if (std::fputs(out.c_str(), plat::g_trace) == EOF || std::fflush(plat::g_trace) != 0)
+        plat::trace_failed();
 }

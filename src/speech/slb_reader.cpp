@@ -74,12 +74,12 @@ int16_t missing_result(const char* path) {
 
 // Opens a library or recording file. Only for reading: the module never writes, and an
 // installed library is read-only (the old module asked for reading and writing, which such a
-// file would refuse). -1 on failure, with errno set.
+// file would refuse). What is opened must be a regular file: a folder, a FIFO or a device put
+// in its place is refused at once, with access denied (what DOS said of a folder). -1 on
+// failure, with errno set.
 int open_for_reading(const std::string& path) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = data_open(path);
+    if (fd < 0 && errno == EINVAL) errno = EACCES;
     return fd;
 }
 

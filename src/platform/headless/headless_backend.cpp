@@ -1,9 +1,14 @@
 // The headless backend: no window, no audio device, a virtual clock that jumps instead of
 // sleeping, and a script that types keys, moves the mouse and takes screenshots.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <limits>
-#include <sstream>
+#include <string>
 
 #include "platform/headless/script.hpp"
 #include "platform/internal.hpp"
@@ -151,9 +156,11 @@ class HeadlessBackend final : public Backend {
         bool written = false;
         if (!shot_dir_.empty()) {
             written = screen_write_png(g_screen, shot_dir_ + "/" + file);
-            if (!written)
+            if (!written) {
                 std::fprintf(stderr, "letravox: cannot write %s/%s\n", shot_dir_.c_str(),
                              file.c_str());
+                note_output_failure();
+            }
         }
         trace_event("shot", {{"file", file}, {"hash", hash}, {"written", written}});
     }
@@ -170,20 +177,56 @@ class HeadlessBackend final : public Backend {
     bool idle_ = false;
 };
 
+// A key script of eight hours of play is under a megabyte; this leaves ample room and keeps
+// a runaway file (or /dev/zero) from filling the memory.
+constexpr size_t kMaxScriptBytes = 8u << 20;
+
+// Reads the script file, which may be a pipe (a script made on the fly) but not a folder.
+bool read_script_file(const std::string& path, std::string& text, std::string& error) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return error = std::strerror(errno), false;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return error = "it is a folder", false;
+    }
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        if (text.size() + static_cast<size_t>(n) > kMaxScriptBytes) {
+            ::close(fd);
+            return error = "it is longer than " + std::to_string(kMaxScriptBytes >> 20) +
+                           " MiB, the most a key script may be",
+                   false;
+        }
+        text.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
 }  // namespace
 
 Backend* make_headless_backend(const PlatformConfig& cfg) {
     std::string text = cfg.keys;
     if (!cfg.keys_file.empty()) {
-        std::ifstream in(cfg.keys_file, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "letravox: cannot read the key script %s\n",
-                         cfg.keys_file.c_str());
+        std::string file, error;
+        if (!read_script_file(cfg.keys_file, file, error)) {
+            std::fprintf(stderr, "letravox: cannot read the key script %s: %s\n",
+                         cfg.keys_file.c_str(), error.c_str());
             return nullptr;
         }
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        text += ss.str();
+        text += file;
     }
     Script script;
     std::string error;

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Running a program of the build from a test as a user would: its own environment, a limit on
+// the size of the files it writes (an injected write error), a signal sent while it runs, and
+// a deadline so that a program that hangs fails its test instead of hanging the run.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct ProcessOptions {
+    std::vector<std::string> env;    // KEY=VALUE, added to the test's own environment
+    long long file_size_limit = -1;  // bytes; writes beyond it fail with EFBIG
+    double timeout_s = 60;
+    // Called once the program has started, with its process id (to signal it, say).
+    std::function<void(pid_t)> while_running;
+};
+
+struct ProcessResult {
+    int exit_code = -1;  // -1 when it ended by a signal
+    int signal = 0;      // the signal that ended it, or 0
+    bool timed_out = false;
+    std::string out, err;
+};
+
+ProcessResult run_process(const std::vector<std::string>& args, const ProcessOptions& opt = {});
+
+}  // namespace testsupport
