@@ -1,11 +1,16 @@
 // Turning a recording into the speaker's one-bit samples.
 #include "voice/converter.hpp"
 
+#include <fcntl.h>
 #include <sndfile.h>
 #include <soxr.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "platform/speaker.hpp"
 #include "voice/search_encoder.hpp"
@@ -131,12 +136,33 @@ std::vector<std::string> one_bit_method_names() {
 }
 
 std::string read_audio(const std::string& path, Audio& out) {
+    // Opened first and checked after, without waiting: a FIFO or a device is refused, not
+    // read for ever.
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return path + ": cannot be opened (" + std::strerror(errno) + ")";
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return path + ": not a regular file";
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* f = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
     if (!f) return path + ": not a sound file that can be read (" + sf_strerror(nullptr) + ")";
     if (info.channels < 1 || info.samplerate <= 0) {
         sf_close(f);
         return path + ": no channels or no sample rate";
+    }
+    // Far more than a recording may last once its quiet ends are cut (31.6 s); a longer file
+    // would only fill the memory.
+    constexpr sf_count_t kMaxSeconds = 600, kMaxSamples = sf_count_t{1} << 26;
+    if (info.frames > kMaxSeconds * info.samplerate || info.frames * info.channels > kMaxSamples) {
+        sf_close(f);
+        return path + ": " + std::to_string(info.frames / info.samplerate) +
+               " s of sound is far too long for a recording (at most about 31.6 s are kept)";
     }
     std::vector<float> frames(static_cast<size_t>(info.frames) * info.channels);
     sf_count_t got = sf_readf_float(f, frames.data(), info.frames);

@@ -6,6 +6,7 @@
 #include "voice/slb_writer.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,6 +83,84 @@ size_t single_escape_run_cost(const Run& r, bool is_escape) {
     size_t full = r.length / 255, rest = r.length % 255;
     if (is_escape) return 3 * (full + (rest ? 1 : 0));
     return 3 * full + (rest == 0 ? 0 : rest < 4 ? rest : 3);
+}
+
+// The temporary file of a library being written, removed if the tool is interrupted
+// (SIGINT, SIGTERM, SIGHUP) before it is renamed; the signal then takes its usual course.
+// One library is written at a time.
+char g_temporary[4096];
+volatile sig_atomic_t g_temporary_live = 0;
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction g_old_actions[3];
+
+extern "C" void remove_temporary_and_end(int sig) {
+    if (g_temporary_live) ::unlink(g_temporary);
+    g_temporary_live = 0;
+    for (size_t i = 0; i < 3; ++i)
+        if (kCleanupSignals[i] == sig) ::sigaction(sig, &g_old_actions[i], nullptr);
+    ::raise(sig);
+}
+
+class TemporaryGuard {
+  public:
+    // mkstemp on the template, with the signals watched from before the file exists.
+    int make(std::string& tmpl) {
+        if (tmpl.size() >= sizeof g_temporary) {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        struct sigaction sa {};
+        sa.sa_handler = remove_temporary_and_end;
+        sigemptyset(&sa.sa_mask);
+        for (int sig : kCleanupSignals) sigaddset(&sa.sa_mask, sig);
+        for (size_t i = 0; i < 3; ++i) {
+            ::sigaction(kCleanupSignals[i], nullptr, &g_old_actions[i]);
+            // A signal the caller ignores stays ignored.
+            if (g_old_actions[i].sa_handler != SIG_IGN)
+                ::sigaction(kCleanupSignals[i], &sa, nullptr);
+        }
+        watching_ = true;
+        sigset_t block, old;
+        sigemptyset(&block);
+        for (int sig : kCleanupSignals) sigaddset(&block, sig);
+        ::sigprocmask(SIG_BLOCK, &block, &old);
+        int fd = ::mkstemp(tmpl.data());
+        if (fd >= 0) {
+            std::memcpy(g_temporary, tmpl.c_str(), tmpl.size() + 1);
+            g_temporary_live = 1;
+        }
+        const int err = errno;
+        ::sigprocmask(SIG_SETMASK, &old, nullptr);
+        errno = err;
+        return fd;
+    }
+    void remove() {
+        if (g_temporary_live) ::unlink(g_temporary);
+        release();
+    }
+    // The file has its name: nothing to remove any more.
+    void release() {
+        g_temporary_live = 0;
+        if (!watching_) return;
+        for (size_t i = 0; i < 3; ++i) ::sigaction(kCleanupSignals[i], &g_old_actions[i], nullptr);
+        watching_ = false;
+    }
+    ~TemporaryGuard() { remove(); }
+
+  private:
+    bool watching_ = false;
+};
+
+// The new name, on the disk too.
+void sync_folder_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "."
+                            : slash == 0               ? "/"
+                                                       : path.substr(0, slash);
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 }  // namespace
@@ -261,39 +340,51 @@ std::string slb_write_library(const std::string& path, const std::vector<SlbEntr
         put32(file, offsets[i]);
     }
 
+    // The rename below replaces whatever the name stands for: only a regular file (an earlier
+    // library) or a new name is written, never a device, a FIFO or a folder.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return path + " is not a regular file; a library is written only as a new file or over " +
+               "an earlier one";
+
     std::string tmpl = path + ".XXXXXX";
-    int fd = ::mkstemp(tmpl.data());
+    TemporaryGuard guard;
+    int fd = guard.make(tmpl);
     if (fd < 0) return "cannot write beside " + path + ": " + std::strerror(errno);
+    auto failed = [&](const char* what) {
+        std::string msg = std::string("cannot ") + what + " " + path + ": " + std::strerror(errno);
+        ::close(fd);
+        guard.remove();
+        return msg;
+    };
     size_t done = 0;
     while (done < file.size()) {
         ssize_t n = ::write(fd, file.data() + done, file.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            std::string msg = std::string("cannot write ") + path + ": " + std::strerror(errno);
-            ::close(fd);
-            ::unlink(tmpl.c_str());
-            return msg;
+        if (n < 0) return failed("write");
+        if (n == 0) {
+            errno = ENOSPC;
+            return failed("write");
         }
         done += static_cast<size_t>(n);
     }
     // mkstemp makes the file private; a library is an ordinary readable file. The bytes reach
     // the disk before the new name does, so that a crash leaves the old file or the new one.
     ::fchmod(fd, 0644);
-    int err = ::fsync(fd) == 0 ? 0 : errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && ::rename(tmpl.c_str(), path.c_str()) != 0) err = errno;
-    if (err != 0) {
-        ::unlink(tmpl.c_str());
-        return std::string("cannot write ") + path + ": " + std::strerror(err);
+    if (::fsync(fd) != 0) return failed("write");
+    if (::close(fd) != 0) {
+        fd = -1;
+        std::string msg = std::string("cannot write ") + path + ": " + std::strerror(errno);
+        guard.remove();
+        return msg;
     }
-    const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "."
-                            : slash == 0               ? "/"
-                                                       : path.substr(0, slash);
-    if (int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY); dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+    if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+        std::string msg = std::string("cannot write ") + path + ": " + std::strerror(errno);
+        guard.remove();
+        return msg;
     }
+    guard.release();
+    sync_folder_of(path);
     if (info) {
         info->clear();
         for (size_t i = 0; i < entries.size(); ++i)

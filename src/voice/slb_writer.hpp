@@ -46,8 +46,10 @@ struct SlbEntryInfo {
 };
 
 // Checks and packs every entry, then writes the library to `path` through a temporary file
-// in the same folder, so that a failure leaves any earlier file as it was and nothing
-// half-written. Refused: an empty key, a key longer than 40 characters, two keys that are
-// one to the reader, a recording past the buffers. Returns "" or the message.
+// in the same folder, synced to the disk before it takes the name, so that a failure leaves
+// any earlier file as it was and nothing half-written; SIGINT, SIGTERM or SIGHUP meanwhile
+// remove the temporary file before they end the process. Refused: an empty key, a key longer
+// than 40 characters, two keys that are one to the reader, a recording past the buffers, and
+// a `path` that names something other than a regular file. Returns "" or the message.
 std::string slb_write_library(const std::string& path, const std::vector<SlbEntry>& entries,
                               std::vector<SlbEntryInfo>* info = nullptr);

@@ -75,16 +75,18 @@ ProcessResult run_process(const std::vector<std::string>& args, const ProcessOpt
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(static_cast<long long>(opt.timeout_s * 1000));
     int status = 0;
+    struct rusage ru {};
     for (;;) {
-        if (::waitpid(pid, &status, WNOHANG) == pid) break;
+        if (::wait4(pid, &status, WNOHANG, &ru) == pid) break;
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
+            ::wait4(pid, &status, 0, &ru);
             r.timed_out = true;
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    r.max_rss_kb = ru.ru_maxrss;
     if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
     r.out = slurp(out_path);

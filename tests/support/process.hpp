@@ -24,6 +24,7 @@ struct ProcessResult {
     int exit_code = -1;  // -1 when it ended by a signal
     int signal = 0;      // the signal that ended it, or 0
     bool timed_out = false;
+    long max_rss_kb = 0;  // the most memory it held at once
     std::string out, err;
 };
 

@@ -4,10 +4,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 
+#include "platform/datafiles.hpp"
 #include "speech/speech.hpp"
 
 namespace {
@@ -30,7 +31,7 @@ std::string result_text(int result) {
     }
 }
 
-uint32_t le(const std::vector<uint8_t>& d, size_t at, int n) {
+uint32_t le(const uint8_t* d, size_t at, int n) {
     uint32_t v = 0;
     for (int k = n - 1; k >= 0; --k) v = v << 8 | d[at + k];
     return v;
@@ -49,8 +50,12 @@ std::string SlbLibrary::open(const std::string& path) {
     path_ = path;
     // The module takes at most 64 characters of path, as DOS did; the open file's name under
     // /proc is always short, whatever folder the library is in.
-    fd_ = ::open(path.c_str(), O_RDONLY);
-    if (fd_ < 0) return path + ": cannot be opened";
+    // Opened and checked without waiting: a FIFO or a device is refused, not read for ever.
+    fd_ = data_open(path);
+    if (fd_ < 0)
+        return path + (errno == EINVAL
+                           ? ": not a regular file"
+                           : ": cannot be opened (" + std::string(std::strerror(errno)) + ")");
     proc_path_ = "/proc/self/fd/" + std::to_string(fd_);
     slb_params.name_ptr = proc_path_.c_str();
     slb_open();
@@ -77,23 +82,24 @@ void SlbLibrary::play() {
 
 std::vector<SlbListing> SlbLibrary::entries() {
     // The module finds entries by key but does not hand out its directory, so the names (and
-    // the method and stored length of each item header, for the listing) are read here;
-    // whether the program can load each one is then asked of the module.
+    // the method and stored length of each item header, for the listing) are read here, a few
+    // bytes at a time where they lie, however large the file; whether the program can load
+    // each one is then asked of the module.
     std::vector<SlbListing> out;
-    std::ifstream in(path_, std::ios::binary);
-    std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (d.size() < 22) return out;
-    size_t pos = le(d, 18, 4);
-    while (pos + 3 <= d.size() && d[pos] == 0xBB && d[pos + 1] == 0x55) {
-        const size_t n = d[pos + 2];
-        if (pos + 3 + n + 4 > d.size()) break;
+    uint8_t head[22];
+    if (!read_at(0, head, sizeof head)) return out;
+    uint64_t pos = le(head, 18, 4);
+    while (out.size() < kMaxListed) {
+        uint8_t entry[3 + 255 + 4];
+        if (!read_at(pos, entry, 3) || entry[0] != 0xBB || entry[1] != 0x55) break;
+        const size_t n = entry[2];
+        if (!read_at(pos + 3, entry + 3, n + 4)) break;
         SlbListing e;
-        e.key.assign(d.begin() + static_cast<std::ptrdiff_t>(pos + 3),
-                     d.begin() + static_cast<std::ptrdiff_t>(pos + 3 + n));
-        const size_t item = le(d, pos + 3 + n, 4);
-        if (item + 12 <= d.size()) {
-            e.method = d[item + 7];
-            e.stored_bytes = le(d, item + 8, 2);
+        e.key.assign(entry + 3, entry + 3 + n);
+        uint8_t item[12];
+        if (read_at(le(entry, 3 + n, 4), item, sizeof item)) {
+            e.method = item[7];
+            e.stored_bytes = le(item, 8, 2);
         }
         std::vector<uint8_t> bits;
         e.found = load(e.key, bits).empty();
@@ -103,4 +109,15 @@ std::vector<SlbListing> SlbLibrary::entries() {
         pos += 3 + n + 4;
     }
     return out;
+}
+
+bool SlbLibrary::read_at(uint64_t offset, uint8_t* buf, size_t n) const {
+    size_t got = 0;
+    while (got < n) {
+        ssize_t r = ::pread(fd_, buf + got, n - got, static_cast<off_t>(offset + got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        got += static_cast<size_t>(r);
+    }
+    return true;
 }

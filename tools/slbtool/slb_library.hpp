@@ -24,7 +24,9 @@ class SlbLibrary {
 
     // "" or the message.
     std::string open(const std::string& path);
-    // Every directory entry, in file order, each loaded by its key through the module.
+    // Every directory entry, in file order, each loaded by its key through the module; at
+    // most kMaxListed of them (no library of the program comes near).
+    static constexpr size_t kMaxListed = 65535;
     std::vector<SlbListing> entries();
     // The decoded recording of a key, as the program loads it. "" or the message.
     std::string load(const std::string& key, std::vector<uint8_t>& bits);
@@ -32,6 +34,8 @@ class SlbLibrary {
     void play();
 
   private:
+    bool read_at(uint64_t offset, uint8_t* buf, size_t n) const;
+
     std::string path_;
     std::string proc_path_;  // a short name for the open file, for the module's 64 characters
     int fd_ = -1;

@@ -15,16 +15,19 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "activities/word_list.hpp"
 #include "platform/conio.hpp"
 #include "platform/cp437.hpp"
+#include "platform/datafiles.hpp"
 #include "platform/platform.hpp"
 #include "platform/speaker.hpp"
 #include "slbtool/slb_library.hpp"
@@ -108,6 +111,9 @@ bool ends_with_wav(const std::string& name) {
 }
 
 // key -> file, from a folder of KEY.wav files, in name order so that a build is repeatable.
+// A manifest names at most a few hundred recordings, each on a short line.
+constexpr size_t kMaxManifestBytes = 1u << 20;
+
 std::string sources_from_dir(const std::string& dir,
                              std::vector<std::pair<std::string, std::string>>& out) {
     std::vector<std::string> names;
@@ -128,8 +134,25 @@ std::string sources_from_dir(const std::string& dir,
 
 std::string sources_from_manifest(const std::string& path,
                                   std::vector<std::pair<std::string, std::string>>& out) {
-    std::ifstream in(path);
-    if (!in) return "cannot read the manifest " + path;
+    // Opened and checked without waiting: a FIFO or a device is refused.
+    FILE* f = data_fopen(path);
+    if (!f)
+        return "cannot read the manifest " + path +
+               (errno == EINVAL ? ": not a regular file"
+                                : ": " + std::string(std::strerror(errno)));
+    std::string text;
+    char buf[65536];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
+        text.append(buf, n);
+        if (text.size() > kMaxManifestBytes) {
+            std::fclose(f);
+            return "the manifest " + path + " is longer than a manifest can be (1 MiB)";
+        }
+    }
+    const bool read_error = std::ferror(f);
+    std::fclose(f);
+    if (read_error) return "cannot read the manifest " + path;
+    std::istringstream in(text);
     const size_t slash = path.rfind('/');
     const std::string base = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     std::string line;
@@ -147,6 +170,30 @@ std::string sources_from_manifest(const std::string& path,
         out.push_back({key, file[0] == '/' ? file : base + file});
     }
     if (out.empty()) return "the manifest " + path + " lists no recordings";
+    return "";
+}
+
+// The output is a new name or an earlier library, and none of the inputs: written over, a
+// recording or the manifest would be lost.
+std::string check_output(const std::string& out, const std::string& manifest,
+                         const std::vector<std::pair<std::string, std::string>>& sources) {
+    struct stat o {};
+    if (::stat(out.c_str(), &o) != 0) {
+        if (errno == ENOENT) return "";  // a new name (or a link to none)
+        return "cannot write " + out + ": " + std::strerror(errno);
+    }
+    if (!S_ISREG(o.st_mode))
+        return out + " is not a regular file; a library is written only as a new file or over " +
+               "an earlier one";
+    auto same = [&](const std::string& path) {
+        struct stat i {};
+        return ::stat(path.c_str(), &i) == 0 && i.st_dev == o.st_dev && i.st_ino == o.st_ino;
+    };
+    if (!manifest.empty() && same(manifest)) return out + " is the manifest itself";
+    for (const auto& [key, file] : sources)
+        if (same(file))
+            return out + " is the recording of key \"" + slb_normalise_key(key) + "\" (" + file +
+                   ")";
     return "";
 }
 
@@ -192,6 +239,8 @@ int cmd_build(const std::vector<std::string>& args) {
     std::string err = manifest.empty() ? sources_from_dir(dir, sources)
                                        : sources_from_manifest(manifest, sources);
     if (!err.empty()) return error(err);
+    err = check_output(out, manifest, sources);
+    if (!err.empty()) return error(err + "; nothing was written");
 
     std::vector<SlbEntry> entries;
     for (const auto& [key, file] : sources) {
@@ -229,7 +278,8 @@ int cmd_list(const std::vector<std::string>& args) {
     if (!err.empty()) return error(err);
     std::printf("%-12s %-16s %7s %7s %9s\n", "key", "method", "stored", "decoded", "length");
     int status = 0;
-    for (const SlbListing& e : lib.entries()) {
+    const std::vector<SlbListing> entries = lib.entries();
+    for (const SlbListing& e : entries) {
         if (!e.found) {
             std::printf("%-12s (the program cannot load it: result %d)\n", e.key.c_str(), e.result);
             status = 1;
@@ -238,6 +288,8 @@ int cmd_list(const std::vector<std::string>& args) {
         std::printf("%-12s %-16s %7zu %7zu %9s\n", e.key.c_str(), method_text(e.method),
                     e.stored_bytes, e.decoded_bytes, seconds(e.decoded_bytes).c_str());
     }
+    if (entries.size() == SlbLibrary::kMaxListed)
+        std::printf("(only the first %zu entries are listed)\n", SlbLibrary::kMaxListed);
     return status;
 }
 
