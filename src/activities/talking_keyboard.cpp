@@ -76,8 +76,7 @@ void talking_keyboard() {
         settextstyle(DEFAULT_FONT, 0, 1);
         outtextxy(center_x, max_y - 40, kPrompt);
         // Wait for a key but leave it in the buffer: the fly-out reads it.
-        while (!kbhit()) {
-        }
+        while (!kbhit()) wait_for_input();
         setcolor(0);
         outtextxy(center_x, max_y - 40, kPrompt);
         settextstyle(DEFAULT_FONT, 0, 10);

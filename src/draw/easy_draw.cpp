@@ -154,6 +154,8 @@ void easy_draw() {
         while (mouse_event == 0 && draw_key != 27) {
             if (kbhit()) draw_key = static_cast<signed char>(std::toupper(getch()));
             if (draw_key == 'E') erase_drawing();
+            // Nothing to do until the child moves the mouse or types.
+            if (mouse_event == 0 && draw_key != 27) wait_for_input();
         }
         act_on_event();
         if (mouse_buttons == 3) {

@@ -73,7 +73,9 @@ int kbhit() {
         return 0;
     }
     if (++g_idle_polls < kIdlePolls) return 0;
-    // A waiting loop: show the screen, let a millisecond pass (sleeping, not spinning).
+    // A waiting loop: show the screen, let a millisecond pass (sleeping, not spinning). Not
+    // longer: a loop may poll a bounded number of times (a banger burst that draws nothing);
+    // a loop that only waits sleeps in wait_for_input.
     pace_settle();
     present_now();
     g_backend->idle_for_key();
@@ -95,7 +97,7 @@ int getch() {
             while (g_keys.empty()) {
                 g_backend->idle_for_key();
                 if (!g_keys.empty()) break;
-                g_backend->wait_until(g_backend->now_us() + 1000000, true);
+                g_backend->wait_until(g_backend->now_us() + kIdleWaitUs, true);
             }
             pace_resync();
         }
@@ -111,6 +113,16 @@ int getch() {
     note_activity();
     trace_event("getch", {{"code", code}});
     return code;
+}
+
+void wait_for_input() {
+    g_backend->pump();
+    if (key_waiting()) return;
+    pace_settle();
+    present_now();
+    g_backend->idle_for_key();
+    if (!key_waiting()) g_backend->wait_until(g_backend->now_us() + kIdleWaitUs, true);
+    pace_resync();
 }
 
 void sound(unsigned frequency) {

@@ -5,6 +5,12 @@
 // the previous polls, lets a little time pass, so that waiting loops do not spin.
 int kbhit();
 
+// Sleeps until input comes (a key in the buffer, or a mouse event for the driver's handler),
+// leaving it for the program to take. For loops that do nothing but wait on kbhit or on the
+// mouse handler: on a PC they spun, here they sleep. It may return without input now and then
+// (at most a second apart), so it belongs inside such a loop.
+void wait_for_input();
+
 // The next key, waiting for one if none is queued. Keys come as DOS saw them: characters as
 // typed, Ctrl+A to Ctrl+Z as 1 to 26, Esc 27, Enter 13, Backspace 8, Tab 9; an extended key
 // as 0, then its scan code on the next call.

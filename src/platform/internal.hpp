@@ -52,6 +52,9 @@ void key_flush();
 
 // Something was drawn or sounded: polls that follow are not idle.
 void note_activity();
+// A wait for input with nothing else to do sleeps until the input comes, at most this long
+// before its caller looks again: waiting costs nothing, polling loops included.
+constexpr uint64_t kIdleWaitUs = 1000000;
 
 // The pointer as the backend sees it, in screen pixels; buttons as the driver's bits.
 void mouse_input(int x, int y, int buttons);

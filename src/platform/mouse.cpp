@@ -71,6 +71,8 @@ void mouse_input(int x, int y, int buttons) {
     if (down & 4) bits |= MOUSE_MIDDLE_DOWN;
     if (up & 4) bits |= MOUSE_MIDDLE_UP;
     if (!bits) return;
+    // The program has not yet seen it: the polls that follow are not idle waiting.
+    note_activity();
     g_mouse.still_polls = 0;
     if (g_mouse.shown >= 0 && (bits & MOUSE_MOVED)) ++g_mouse.version;
     trace_event("mouse",

@@ -192,6 +192,11 @@ TEST(EasyDraw, TheLeftButtonLeavesDotsAndDrawsConnectedStrokes) {
          "<move 100 100>" + G + "<down L>" + G + "<move 110 100>" + G + "<move 150 140>" + G +
              "<move 200 140>" + G + "<up L>" + G,
          join({{{100, 100}}, segment(110, 100, 150, 140), segment(150, 140, 200, 140)})},
+        // Each step held until the program waits again: none is lost.
+        {"a stroke with the program idle between its steps",
+         "<move 100 100><idle><down L><idle><move 110 100><idle><move 150 140><idle>"
+         "<move 200 140><idle><up L><idle>",
+         join({{{100, 100}}, segment(110, 100, 150, 140), segment(150, 140, 200, 140)})},
         {"moving without the button starts a new stroke",
          "<move 100 100>" + G + "<down L>" + G + "<move 110 100>" + G + "<move 120 100>" + G +
              "<up L>" + G + "<move 300 140>" + G + "<move 320 160>" + G + "<down L>" + G +

@@ -8,6 +8,7 @@
 #include "platform/clock.hpp"
 #include "platform/conio.hpp"
 #include "platform/dosrt.hpp"
+#include "platform/mouse.hpp"
 #include "platform/platform.hpp"
 #include "platform/speaker.hpp"
 
@@ -118,6 +119,31 @@ TEST(Clock, AnIdlePollingLoopLetsTimePassAndEndsWithTheScript) {
     });
     EXPECT_NEAR(t, 40.0, 1.0);
     EXPECT_EQ(how, "script end");
+}
+
+TEST(Clock, WaitingForInputSleepsUntilAKeyOrAMouseEventComes) {
+    double t_key = -1, t_mouse = -1;
+    int key_loops = 0, mouse_loops = 0;
+    with_keys("<wait 2500>K<wait 300><down L>", [&] {
+        while (!kbhit()) {
+            wait_for_input();
+            ++key_loops;
+        }
+        t_key = clock_now_ms();
+        EXPECT_EQ(getch(), 'K') << "the key is left for the program";
+        ASSERT_EQ(mousedrv_reset(), 3);
+        int buttons = 0;
+        while (!buttons) {
+            wait_for_input();
+            mousedrv_get_status(nullptr, nullptr, &buttons);
+            ++mouse_loops;
+        }
+        t_mouse = clock_now_ms();
+    });
+    EXPECT_DOUBLE_EQ(t_key, 2500.0);
+    EXPECT_LE(key_loops, 3) << "it sleeps up to a second at a time, not a millisecond";
+    EXPECT_DOUBLE_EQ(t_mouse, 2800.0);
+    EXPECT_EQ(mouse_loops, 1);
 }
 
 TEST(Clock, MaxTimeEndsTheRun) {

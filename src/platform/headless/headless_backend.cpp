@@ -51,11 +51,22 @@ class HeadlessBackend final : public Backend {
 
     void idle_for_key() override {
         idle_ = true;
+        input_ = false;
         run_steps(true);
+        // Input that the idle let through (a mouse event, which leaves no key) is the
+        // program's to take first: the wait that follows returns at once, and the next <idle>
+        // waits for the program to be idle again.
+        if (input_) {
+            idle_ = false;
+            fresh_input_ = true;
+        }
         if (cur_ >= script_.steps.size() && !key_waiting()) end_run(0, "script end");
     }
 
     void wait_until(uint64_t until, bool wake_on_input) override {
+        const bool fresh = fresh_input_;
+        fresh_input_ = false;
+        if (wake_on_input && fresh) return;
         input_ = false;
         // A program that has just said it waits idle for a key still does, until input comes:
         // an <idle> that falls due meanwhile (after a <wait>) is let through.
@@ -175,6 +186,7 @@ class HeadlessBackend final : public Backend {
     int mouse_x_ = 0, mouse_y_ = 0, buttons_ = 0;
     bool input_ = false;
     bool idle_ = false;
+    bool fresh_input_ = false;  // delivered at an idle, not yet waited past
 };
 
 // A key script of eight hours of play is under a megabyte; this leaves ample room and keeps
