@@ -67,6 +67,8 @@ void mouse_set_present(bool present);  // false for a run without a mouse
 uint64_t mouse_version();
 // Overlay the driver's cursor, if shown, on a presented copy of the screen.
 void mouse_draw_cursor(std::vector<uint32_t>& rgb, int w, int h);
+// Where the cursor's 16 by 16 picture starts, when it is shown.
+bool mouse_cursor_at(int& x, int& y);
 
 // Show the screen now if anything changed since it was last shown (the sdl backend also
 // repaints on exposure), and at least every 1/60 s while drawing.

@@ -89,6 +89,13 @@ void pointer_to_screen(double px, double py, int pic_x, int pic_y, int pic_w, in
     y = std::clamp(y, 0, std::max(h - 1, 0));
 }
 
+bool mouse_cursor_at(int& x, int& y) {
+    if (!g_mouse.present || g_mouse.shown < 0) return false;
+    x = g_mouse.x;
+    y = g_mouse.y;
+    return true;
+}
+
 void mouse_draw_cursor(std::vector<uint32_t>& rgb, int w, int h) {
     if (!g_mouse.present || g_mouse.shown < 0) return;
     for (int r = 0; r < 16; ++r) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/internal.hpp"
+#include "platform/present.hpp"
 #include "platform/sdl/sdl_audio.hpp"
 #include "platform/sdl/sdl_keys.hpp"
 
@@ -58,31 +59,29 @@ class SdlBackend final : public Backend {
         }
         w_ = w;
         h_ = h;
-        int win_w, win_h;
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, win_w, win_h;
         window_size(win_w, win_h);
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (!cfg_.window) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow("Letravox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   win_w, win_h, flags);
+        SDL_Rect screen;
+        if (!cfg_.window && SDL_GetDisplayBounds(0, &screen) == 0) {
+            // Full screen is asked of the window manager. Without one (a kiosk session) the
+            // window keeps the size it was made with: made as large as the screen, it fills
+            // the screen either way.
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+            x = screen.x, y = screen.y, win_w = screen.w, win_h = screen.h;
+        } else if (!cfg_.window) {
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        }
+        window_ = SDL_CreateWindow("Letravox", x, y, win_w, win_h, flags);
         if (!window_) {
             error = SDL_GetError();
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return false;
         }
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (renderer_)
-            screen_tex_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                            SDL_TEXTUREACCESS_STREAMING, w, h);
-        if (!renderer_ || !screen_tex_) {
-            error = SDL_GetError();
+        if (!open_renderer(error)) {
             close_display();
             return false;
         }
-        SDL_SetTextureScaleMode(screen_tex_, SDL_ScaleModeNearest);
-        two_pass_ = !software_renderer();
-        // Without a second pass the one scaling step must smooth the non-square pixels.
-        if (!two_pass_) SDL_SetTextureScaleMode(screen_tex_, SDL_ScaleModeLinear);
         if (!cfg_.window) {
             // A child at the keyboard: system keys stay inside the program.
             SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
@@ -97,6 +96,7 @@ class SdlBackend final : public Backend {
     }
 
     void close_display() override {
+        frame_.forget();
         if (target_tex_) SDL_DestroyTexture(target_tex_);
         if (screen_tex_) SDL_DestroyTexture(screen_tex_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -110,10 +110,18 @@ class SdlBackend final : public Backend {
     }
 
     void present() override {
-        if (!renderer_ || g_screen.px.empty()) return;
-        screen_to_rgb(g_screen, rgb_);
-        mouse_draw_cursor(rgb_, w_, h_);
-        SDL_UpdateTexture(screen_tex_, nullptr, rgb_.data(), w_ * 4);
+        if (!window_ || g_screen.px.empty()) return;
+        const std::vector<Rect>& dirty = frame_.update(g_screen);
+        if (dirty.empty()) return;  // nothing changed: nothing to send
+        if (!renderer_) {
+            present_to_surface(dirty);
+            return;
+        }
+        for (const Rect& r : dirty) {
+            SDL_Rect rect{r.x, r.y, r.w, r.h};
+            SDL_UpdateTexture(screen_tex_, &rect,
+                              frame_.rgb().data() + static_cast<size_t>(r.y) * w_ + r.x, w_ * 4);
+        }
         SDL_Rect dst = dest_rect();
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
@@ -205,21 +213,101 @@ class SdlBackend final : public Backend {
     }
 
     void window_size(int& win_w, int& win_h) {
+        const int pic_w = w_, pic_h = w_ * 3 / 4;  // the 4:3 picture at one screen pixel wide
         int scale = cfg_.scale;
         if (scale <= 0) {
-            // As large a whole multiple as fits three quarters of the desktop.
+            // The largest whole multiple that fits the desktop's usable area (without its
+            // panels), and at least one.
+            SDL_Rect usable;
             SDL_DisplayMode dm;
-            int avail_h = SDL_GetDesktopDisplayMode(0, &dm) == 0 ? dm.h * 3 / 4 : 720;
-            scale = std::max(1, avail_h / (w_ * 3 / 4));
+            if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+                usable = {0, 0, 0, 0};
+                if (SDL_GetDesktopDisplayMode(0, &dm) == 0) usable.w = dm.w, usable.h = dm.h;
+            }
+            scale = std::max(1, std::min(usable.w / pic_w, usable.h / pic_h));
         }
-        win_w = w_ * scale;
-        win_h = w_ * scale * 3 / 4;
+        win_w = pic_w * scale;
+        win_h = pic_h * scale;
+    }
+
+    // The way to the screen. With a graphics card: its renderer, scaling in two passes. Where
+    // the drawing is done by the processor (SDL's own renderer, or OpenGL over a software
+    // rasteriser) the cheapest way is the window's own surface, only the changed parts of it
+    // scaled here and sent to the display (no rasteriser threads waking for each frame).
+    bool open_renderer(std::string& error) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer_ || software_renderer()) {
+            if (renderer_) SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            if (SDL_Surface* s = SDL_GetWindowSurface(window_)) {
+                if (s->format->BytesPerPixel == 4 && s->format->Gmask == 0x00FF00 &&
+                    (s->format->Rmask == 0xFF0000 || s->format->Rmask == 0x0000FF)) {
+                    swap_red_blue_ = s->format->Rmask == 0x0000FF;
+                    return true;
+                }
+            }
+            // A surface of another kind: SDL's software renderer does the conversion.
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (renderer_)
+            screen_tex_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_STREAMING, w_, h_);
+        if (!renderer_ || !screen_tex_) {
+            error = SDL_GetError();
+            return false;
+        }
+        SDL_SetTextureScaleMode(screen_tex_, SDL_ScaleModeNearest);
+        two_pass_ = !software_renderer();
+        // Without a second pass the one scaling step must smooth the non-square pixels.
+        if (!two_pass_) SDL_SetTextureScaleMode(screen_tex_, SDL_ScaleModeLinear);
+        return true;
+    }
+
+    void present_to_surface(const std::vector<Rect>& dirty) {
+        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        if (!s) return;
+        const SDL_Rect dst = dest_rect();
+        if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+        auto* base = static_cast<uint32_t*>(s->pixels);
+        const int pitch = s->pitch / 4;
+        std::vector<SDL_Rect> sent;
+        bool whole = !surface_fresh_ || s->w != surface_w_ || s->h != surface_h_;
+        if (whole) {
+            SDL_FillRect(s, nullptr, 0);  // the bars
+            surface_w_ = s->w;
+            surface_h_ = s->h;
+        }
+        uint32_t* pic = base + static_cast<size_t>(dst.y) * pitch + dst.x;
+        for (const Rect& r : whole ? std::vector<Rect>{{0, 0, w_, h_}} : dirty) {
+            Rect out =
+                scaler_.scale(frame_.rgb(), w_, h_, r, pic, pitch, dst.w, dst.h, swap_red_blue_);
+            sent.push_back({dst.x + out.x, dst.y + out.y, out.w, out.h});
+        }
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+        if (whole) {
+            SDL_UpdateWindowSurface(window_);
+        } else {
+            SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
+        }
+        surface_fresh_ = true;
+    }
+
+    // The window's size in pixels of its output.
+    void output_size(int& ow, int& oh) {
+        ow = oh = 0;
+        if (renderer_) {
+            SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        } else if (SDL_Surface* s = SDL_GetWindowSurface(window_)) {
+            ow = s->w;
+            oh = s->h;
+        }
     }
 
     // The 4:3 picture, as large as fits, centred between black bars.
     SDL_Rect dest_rect() {
         int ow = 0, oh = 0;
-        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        output_size(ow, oh);
         int dw = ow, dh = ow * 3 / 4;
         if (dh > oh) dh = oh, dw = oh * 4 / 3;
         return SDL_Rect{(ow - dw) / 2, (oh - dh) / 2, dw, dh};
@@ -278,8 +366,12 @@ class SdlBackend final : public Backend {
                     break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                        e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                        e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        // The whole window is drawn afresh, bars and all.
+                        frame_.forget();
+                        surface_fresh_ = false;
                         present();
+                    }
                     break;
                 default:
                     break;
@@ -327,7 +419,7 @@ class SdlBackend final : public Backend {
         // Window points to output pixels, then to the emulated screen through the 4:3 picture.
         int ww = 1, wh = 1, ow = 1, oh = 1;
         SDL_GetWindowSize(window_, &ww, &wh);
-        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        output_size(ow, oh);
         SDL_Rect d = dest_rect();
         double px = wx * double(ow) / std::max(ww, 1), py = wy * double(oh) / std::max(wh, 1);
         int x = 0, y = 0;
@@ -347,7 +439,11 @@ class SdlBackend final : public Backend {
     bool two_pass_ = true;
     int w_ = 640, h_ = 350;
     int buttons_ = 0;  // the mouse buttons held, as the driver's bits
-    std::vector<uint32_t> rgb_;
+    FrameTracker frame_;
+    SharpScaler scaler_;
+    bool swap_red_blue_ = false;
+    bool surface_fresh_ = false;  // the surface holds the bars and the whole picture
+    int surface_w_ = 0, surface_h_ = 0;
     std::unique_ptr<SdlAudio> audio_ = std::make_unique<SdlAudio>();
     uint64_t silent_since_ = 0;
     bool input_ = false;
