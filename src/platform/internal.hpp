@@ -162,5 +162,14 @@ void note_output_failure();
 
 // Program exit paths.
 [[noreturn]] void end_run(int code, const std::string& reason);
+// Where the run cannot be unwound (the display's connection is gone, inside the X library):
+// the trace's exit event is written, the output flushed, and the process ends at once.
+[[noreturn]] void end_run_now(int code, const std::string& reason);
+
+// SIGINT, SIGTERM and SIGHUP end a run cleanly: they are taken on a thread of their own, and
+// the backends end the run (ProgramExit, with the signal's name as the reason) the next time
+// they take input. The waker, if set, is called on that thread to rouse a backend that sleeps.
+void check_signal();
+void set_signal_waker(void (*waker)());
 
 }  // namespace plat

@@ -1,10 +1,18 @@
 // The command line, and a run from start to its clean end.
 #include "platform/platform.hpp"
 
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/internal.hpp"
@@ -29,6 +37,66 @@ bool g_output_failed = false;
 
 void note_output_failure() {
     g_output_failed = true;
+}
+
+namespace {
+
+std::atomic<int> g_signal{0};
+std::mutex g_waker_mu;
+void (*g_waker)() = nullptr;
+
+const char* signal_name(int sig) {
+    switch (sig) {
+        case SIGINT:
+            return "SIGINT";
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGHUP:
+            return "SIGHUP";
+        default:
+            return "?";
+    }
+}
+
+// Blocks the signals in this thread, and so in every thread started after it, and takes them
+// on a thread of its own. A second signal ends the process at once, for a run that does not
+// end of its own accord.
+void watch_signals() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, sig);
+        if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) return;
+        std::thread([set] {
+            for (;;) {
+                int sig = 0;
+                if (sigwait(&set, &sig) != 0) continue;
+                if (g_signal.exchange(sig) != 0) ::_exit(128 + sig);
+                std::lock_guard<std::mutex> lk(g_waker_mu);
+                if (g_waker) g_waker();
+            }
+        }).detach();
+    });
+}
+
+}  // namespace
+
+void check_signal() {
+    if (int sig = g_signal.load()) end_run(0, std::string("signal ") + signal_name(sig));
+}
+
+void set_signal_waker(void (*waker)()) {
+    std::lock_guard<std::mutex> lk(g_waker_mu);
+    g_waker = waker;
+}
+
+[[noreturn]] void end_run_now(int code, const std::string& reason) {
+    trace_event("exit", {{"code", code == 0 && g_output_failed ? 1 : code}, {"reason", reason}});
+    trace_close();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(code == 0 && g_output_failed ? 1 : code);
 }
 
 }  // namespace plat
@@ -207,6 +275,7 @@ bool platform_sound_ready(std::string& why) {
 }
 
 int platform_run(const PlatformConfig& cfg, int (*program_main)()) {
+    plat::watch_signals();
     if (!platform_begin(cfg)) return 2;
     int code = 0;
     std::string reason = "normal";

@@ -45,11 +45,13 @@ class HeadlessBackend final : public Backend {
     uint64_t audio_latency_us() override { return 0; }
 
     void pump() override {
+        check_signal();
         idle_ = false;
         run_steps(false);
     }
 
     void idle_for_key() override {
+        check_signal();
         idle_ = true;
         input_ = false;
         run_steps(true);
@@ -73,6 +75,7 @@ class HeadlessBackend final : public Backend {
         const bool idle = wake_on_input && idle_;
         idle_ = false;
         for (;;) {
+            check_signal();
             run_steps(idle);
             if (wake_on_input && input_) return;
             uint64_t next = next_due();

@@ -14,6 +14,7 @@
 #include "platform/present.hpp"
 #include "platform/sdl/sdl_audio.hpp"
 #include "platform/sdl/sdl_keys.hpp"
+#include "platform/sdl/sdl_x11.hpp"
 
 namespace plat {
 namespace {
@@ -29,12 +30,21 @@ class SdlBackend final : public Backend {
     explicit SdlBackend(const PlatformConfig& cfg) : cfg_(cfg) {
         freq_ = SDL_GetPerformanceFrequency();
         start_ = SDL_GetPerformanceCounter();
+        // A signal that ends the run wakes the wait for events.
+        set_signal_waker([] {
+            SDL_Event e{};
+            e.type = SDL_USEREVENT;
+            SDL_PushEvent(&e);
+        });
     }
 
     ~SdlBackend() override {
+        set_signal_waker(nullptr);
         audio_.reset();
         close_display();
-        SDL_Quit();
+        // After a window destroyed under it, SDL's shutdown would meet the display's errors
+        // about it with Xlib's fatal handler: the process is left to end without it.
+        if (!abandoned_) SDL_Quit();
     }
 
     bool open_display(int w, int h, std::string& error) override {
@@ -82,6 +92,7 @@ class SdlBackend final : public Backend {
             close_display();
             return false;
         }
+        x11_watch(window_);
         if (!cfg_.window) {
             // A child at the keyboard: system keys stay inside the program.
             SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
@@ -97,11 +108,16 @@ class SdlBackend final : public Backend {
 
     void close_display() override {
         frame_.forget();
+        if (window_ && x11_window_gone()) {
+            abandoned_ = true;
+            return;
+        }
         if (target_tex_) SDL_DestroyTexture(target_tex_);
         if (screen_tex_) SDL_DestroyTexture(screen_tex_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) {
             SDL_DestroyWindow(window_);
+            x11_unwatch();
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
         target_tex_ = screen_tex_ = nullptr;
@@ -348,11 +364,19 @@ class SdlBackend final : public Backend {
     }
 
     void take_events() {
+        check_signal();
+        if (x11_window_gone()) end_run(0, "window closed");
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
                 case SDL_QUIT:
                     end_run(0, "window closed");
+                case SDL_USEREVENT:
+                    check_signal();
+                    break;
+                case SDL_SYSWMEVENT:
+                    if (x11_window_gone(&e)) end_run(0, "window closed");
+                    break;
                 case SDL_KEYDOWN:
                     key_down(e.key.keysym);
                     break;
@@ -439,6 +463,8 @@ class SdlBackend final : public Backend {
     bool two_pass_ = true;
     int w_ = 640, h_ = 350;
     int buttons_ = 0;  // the mouse buttons held, as the driver's bits
+
+    bool abandoned_ = false;  // the window was destroyed under the program
     FrameTracker frame_;
     SharpScaler scaler_;
     bool swap_red_blue_ = false;
@@ -453,6 +479,9 @@ class SdlBackend final : public Backend {
 }  // namespace
 
 Backend* make_sdl_backend(const PlatformConfig& cfg) {
+    // The program takes SIGINT and SIGTERM itself (and SIGHUP): SDL would make them a closed
+    // window, and in a tool, a quit that nothing is there to catch.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "letravox: cannot start SDL: %s\n", SDL_GetError());
         return nullptr;
