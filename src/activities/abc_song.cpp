@@ -103,7 +103,14 @@ void abc_song() {
     drop_waiting_keys();
     settextstyle(DEFAULT_FONT, 0, 1);
     settextjustify(LEFT_TEXT, TOP_TEXT);
-    outtextxy(45, max_y - 45, "Press SPACE BAR to repeat the song or press any other key to exit.");
+    const char* const prompt = "Press SPACE BAR to repeat the song or press any other key to exit.";
+    if (gfx_driver == CGA) {
+        // On the two-colour CGA and MCGA screens the prompt would be white on the white fan:
+        // it gets a black strip of its own to be read on.
+        setfillstyle(SOLID_FILL, 0);
+        bar(43, max_y - 47, 46 + textwidth(prompt), max_y - 44 + textheight(prompt));
+    }
+    outtextxy(45, max_y - 45, prompt);
     last_key = static_cast<signed char>(std::toupper(getch()));
     if (last_key == ' ' && voice_on == 1) speech_say("abcsong");
     drop_waiting_keys();

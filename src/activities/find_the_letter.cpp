@@ -23,6 +23,60 @@ const char* const kRegret[6] = {nullptr, "oops", "almost", "oops", "nexttime", n
 // Counts since the start or the last praise burst, and turns since the start.
 int16_t found_count, missed_count, turn_number;
 
+// On the two-colour and Hercules screens the collected rows lie where the big letters' rows
+// and the rising or sinking letter pass (their fixed places were made for the EGA's 350
+// lines), and erasing those, by drawing them again in colour 0, would take pieces out of the
+// collected letters. There the collected letters are kept, and those an erasure touched are
+// drawn again; elsewhere nothing changes.
+struct CollectedLetter {
+    int16_t x, y;  // centre, in the play area
+    int16_t size;  // of the bitmap font
+    int16_t color;
+    signed char letter;
+};
+constexpr int MAX_COLLECTED = 64;  // the found rows and the missed row's places on screen
+CollectedLetter collected[MAX_COLLECTED];
+int collected_count;
+
+// The size of the bitmap font in force.
+int16_t letter_size_now() {
+    textsettingstype style;
+    gettextsettings(&style);
+    return static_cast<int16_t>(style.charsize);
+}
+
+bool rows_overlap_collections() {
+    return gfx_driver == HERCMONO || gfx_driver == CGA;
+}
+
+void collect_letter(int16_t x, int16_t y) {
+    if (!rows_overlap_collections() || collected_count >= MAX_COLLECTED) return;
+    // Beyond the play area's right edge a letter is clipped away: nothing to keep.
+    if (x - 4 * letter_size_now() > max_x - 30) return;
+    collected[collected_count++] = {x, y, letter_size_now(), letter_color, current_letter};
+}
+
+// The collected letters whose cells meet the box (play area coordinates, inclusive) are drawn
+// again; the text style and the colour in force are kept.
+void redraw_collected(int left, int top, int right, int bottom, int color_after) {
+    if (!rows_overlap_collections()) return;
+    textsettingstype style;
+    gettextsettings(&style);
+    for (int i = 0; i < collected_count; ++i) {
+        const CollectedLetter& c = collected[i];
+        const int half = 4 * c.size;
+        if (c.x + half <= left || c.x - half > right || c.y + half <= top || c.y - half > bottom)
+            continue;
+        settextstyle(DEFAULT_FONT, 0, c.size);
+        settextjustify(CENTER_TEXT, CENTER_TEXT);
+        setcolor(c.color);
+        gprintf(&c.x, &c.y, "%c", c.letter);
+    }
+    settextstyle(style.font, style.direction, style.charsize);
+    settextjustify(style.horiz, style.vert);
+    setcolor(color_after);
+}
+
 void flush_keys() {
     while (kbhit()) getch();
 }
@@ -44,6 +98,8 @@ void clear_shown_letter() {
     setcolor(0);
     gprintf(&zoom_x, &zoom_y, "%c", current_letter);
     erase_letter_rows(ROWS_INNER);
+    // The big letters cover the play area's width from the upper row's top down.
+    redraw_collected(0, 40, max_x, max_y, letter_color);
 }
 
 // The letter rises (direction -1) or sinks (+1) from the centre while it shrinks from size 7.
@@ -61,6 +117,8 @@ void rise_or_sink(int direction) {
         setcolor(0);
         tone_pair(s, 15, 10);
         gprintf(&x, &y, "%c", current_letter);
+        const int half = 4 * (t + 1);
+        redraw_collected(x - half, y - half, x + half, y + half, 0);
         if (kbhit()) last_key = static_cast<signed char>(std::toupper(getch()));
     }
 }
@@ -87,6 +145,7 @@ void letter_found() {
     }
     setcolor(letter_color);
     gprintf(&x, &y, "%c", current_letter);
+    collect_letter(x, y);
 }
 
 void letter_missed() {
@@ -99,6 +158,7 @@ void letter_missed() {
     const int16_t y = static_cast<int16_t>(gfx_driver == HERCMONO ? max_y - 60 : max_y - 50);
     setcolor(letter_color);
     gprintf(&x, &y, "%c", current_letter);
+    collect_letter(x, y);
 }
 
 }  // namespace
@@ -114,6 +174,7 @@ void find_the_letter() {
     turn_number = 0;
     found_count = 0;
     missed_count = 0;
+    collected_count = 0;
     setbkcolor(4);
 
     while (last_key != 27) {
@@ -159,6 +220,7 @@ void find_the_letter() {
             praise_burst();
             found_count = 0;
             missed_count = 0;
+            collected_count = 0;
             clearviewport();
         }
     }

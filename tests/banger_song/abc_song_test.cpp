@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "banger_song/voices.hpp"
+#include "platform/font_data.hpp"
 #include "support/headless_run.hpp"
 
 namespace {
@@ -251,6 +252,40 @@ TEST_F(Song, SmallLettersWithoutBalloonsOnEga64AndCga) {
     EXPECT_GT(letters, 1000);
     EXPECT_EQ(black, letters);
     EXPECT_GT(white_around, 1000) << "the fan is there around the first row";
+}
+
+// The closing prompt can be read on every display: on CGA and MCGA, where the fan is white,
+// each of its characters is exactly its glyph, white on black; on EGA and VGA it stays yellow
+// over the blue fan, with no strip under it.
+TEST_F(Song, TheClosingPromptCanBeReadOnTheTwoColourScreens) {
+    const std::string prompt = "Press SPACE BAR to repeat the song or press any other key to exit.";
+    for (const char* display : {"cga", "mcga"}) {
+        SCOPED_TRACE(display);
+        RunResult r = run("<idle>B<idle><shot song>q", display);
+        Image img = r.shot("song");
+        ASSERT_EQ(img.h, 200);
+        const int top = AREA_Y + 199 - 45;
+        int wrong = 0;
+        for (size_t k = 0; k < prompt.size(); ++k) {
+            const uint8_t* rows = fontdata::bitmap8x8[static_cast<unsigned char>(prompt[k])];
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x) {
+                    const bool dot = rows[y] & (0x80 >> x);
+                    const uint32_t p = img.at(AREA_X + 45 + 8 * static_cast<int>(k) + x, top + y);
+                    wrong += p != palette(dot ? 15 : 0);
+                }
+        }
+        EXPECT_EQ(wrong, 0) << "pixels of the prompt that are not its glyphs, white on black";
+        // A black rim of a pixel or two round it, so the letters do not touch the fan.
+        for (int x = AREA_X + 45; x < AREA_X + 45 + 8 * static_cast<int>(prompt.size()); ++x)
+            EXPECT_EQ(img.at(x, top - 1), palette(0)) << x;
+    }
+    RunResult ega = run("<idle>B<idle><shot song>q", "ega");
+    Image e = ega.shot("song");
+    int fan = 0;
+    for (int x = AREA_X + 45; x < AREA_X + 45 + 8 * 66; ++x)
+        fan += e.at(x, AREA_Y + 349 - 47) == palette(1);
+    EXPECT_GT(fan, 20) << "the fan shows right above the prompt on EGA";
 }
 
 }  // namespace

@@ -267,7 +267,7 @@ struct Screen {
 // the turn after the 40th found letter; the 41st brings the praise burst and a cleared area.
 void check_rows(const Screen& s) {
     SCOPED_TRACE(s.display);
-    const bool cga = std::string(s.display) == "cga", herc = std::string(s.display) == "herc";
+    const bool herc = std::string(s.display) == "herc";
     Game g(s.display);
     for (int i = 0; i < 3; ++i) g.play(MISSED);
     for (int i = 0; i < 40; ++i) g.play(i % 2 ? FOUND_SMALL : FOUND);
@@ -302,12 +302,9 @@ void check_rows(const Screen& s) {
             // Without the third row 39 and 40 run on along the second, at x = 600 and 630;
             // a character that does not fit whole in the play area is left out.
             EXPECT_TRUE(empty_at(img, x, y)) << "found " << n;
-        } else if (cga && (x == 300 || x == 330)) {
-            // On a screen 200 lines high the rise passes through the found rows about the
-            // middle, and its erasing leaves gaps in the letters there, as it always did.
         } else if (herc && y == s.row2_y && x > 100 && x < 540) {
-            // On Hercules the second row lies under the big rows, which overdraw it and
-            // leave gaps when they are erased, as they always did.
+            // On Hercules the second row lies under the big rows, which overdraw it while
+            // they stand (as here, at the prompt); see CollectedRowsStayWhole below.
         } else {
             EXPECT_TRUE(glyph_at(img, x, y, l, bg)) << "found " << n << " " << l;
         }
@@ -347,6 +344,58 @@ TEST(FindTheLetter, FoundAndMissedRowsOnCga) {
 // Hercules is wide enough for 39 and 40 at the end of the second row (41 would be at 660).
 TEST(FindTheLetter, FoundAndMissedRowsOnHercules) {
     check_rows({"herc", 719, 347, false, 20, 50, 347 - 60, testsupport::palette(0)});
+}
+
+// On the two-colour and Hercules screens the big rows and the rising and sinking letter pass
+// over the collected rows; the collected letters must stay whole once those have gone. Seen as
+// the next turn's letter begins to fly in, when nothing else is on the play area: every found
+// and missed letter shows exactly its glyph (on CGA found 10, 11, 29, 30 and missed 10, 11 are
+// where the rise and the sink pass; on Hercules the second found row lies under the big rows).
+void check_rows_whole(const Screen& s) {
+    SCOPED_TRACE(s.display);
+    Game g(s.display);
+    const int missed = 11;
+    for (int i = 0; i < missed; ++i) g.play(MISSED);
+    for (int i = 0; i < 40; ++i) g.play(FOUND);
+    // The 40th found letter's turn ends; the next letter's fly-in starts with its first tone.
+    RunResult probe = g.run(g.keys_ + "<idle>");
+    const size_t pushed = last_key_pushed(probe, g.letters_.back());
+    size_t tone = pushed;
+    for (int i = 0; i < 11; ++i) tone = find_event(probe, "tone", tone + 1);  // past the rise
+    ASSERT_LT(tone, probe.trace.size()) << probe.trace_text();
+    const long wait = std::lround(time_of(probe, tone) + 5 - time_of(probe, pushed));
+    g.keys_ += "<wait " + std::to_string(wait) + "><shot whole>";
+    RunResult r = g.run(g.keys_);
+    Image img = r.shot("whole");
+    ASSERT_FALSE(img.empty()) << r.trace_text();
+    auto fits = [&](int x) { return 15 + x + 11 <= s.max_x - 15; };
+    int checked = 0;
+    for (int n = 1; n <= 40; ++n) {
+        const char l = g.letters_[static_cast<size_t>(missed + n - 1)];
+        int x = 30 * n, y = s.row1_y;
+        if (n >= 20) x = 30 * (n - 19), y = s.row2_y;
+        if (!fits(x)) continue;
+        EXPECT_TRUE(glyph_at(img, x, y, l, s.bg)) << "found " << n << " " << l;
+        ++checked;
+    }
+    for (int m = 1; m <= missed; ++m) {
+        const char l = g.letters_[static_cast<size_t>(m - 1)];
+        EXPECT_TRUE(glyph_at(img, 30 * m, s.missed_y, l, s.bg)) << "missed " << m << " " << l;
+        ++checked;
+    }
+    EXPECT_GE(checked, 49);
+}
+
+TEST(FindTheLetter, CollectedRowsStayWholeOnCga) {
+    check_rows_whole({"cga", 639, 199, false, 15, 40, 199 - 50, testsupport::palette(0)});
+}
+
+TEST(FindTheLetter, CollectedRowsStayWholeOnMcga) {
+    check_rows_whole({"mcga", 639, 199, false, 15, 40, 199 - 50, testsupport::palette(0)});
+}
+
+TEST(FindTheLetter, CollectedRowsStayWholeOnHercules) {
+    check_rows_whole({"herc", 719, 347, false, 20, 50, 347 - 60, testsupport::palette(0)});
 }
 
 }  // namespace
