@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
     Window root = DefaultRootWindow(d);
     XWindowAttributes a;
     XGetWindowAttributes(d, root, &a);
-    XImage* img = XGetImage(d, root, 0, 0, (unsigned)a.width, (unsigned)a.height, AllPlanes, ZPixmap);
+    XImage* img =
+        XGetImage(d, root, 0, 0, (unsigned)a.width, (unsigned)a.height, AllPlanes, ZPixmap);
     if (!img) {
         fprintf(stderr, "x11-probe: cannot read the screen\n");
         return 1;
