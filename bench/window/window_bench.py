@@ -89,16 +89,15 @@ def wait_for(path, pred, timeout):
 
 
 def cpu_ticks(pid):
-    tot = 0
+    # The process's own count, which keeps what its ended threads used (the sound device's,
+    # a rasteriser's).
     try:
-        for t in os.listdir(f"/proc/{pid}/task"):
-            with open(f"/proc/{pid}/task/{t}/stat") as f:
-                s = f.read()
-            fields = s[s.rindex(")") + 2:].split()
-            tot += int(fields[11]) + int(fields[12])
+        with open(f"/proc/{pid}/stat") as f:
+            s = f.read()
+        fields = s[s.rindex(")") + 2:].split()
+        return int(fields[11]) + int(fields[12])
     except (OSError, ValueError):
-        pass
-    return tot
+        return 0
 
 
 class Program:
