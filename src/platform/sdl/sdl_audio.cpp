@@ -12,6 +12,11 @@
 
 namespace plat {
 
+std::mutex& sdl_device_calls() {
+    static std::mutex mu;
+    return mu;
+}
+
 SdlAudio::~SdlAudio() {
     {
         std::lock_guard<std::mutex> lk(mu_);
@@ -87,9 +92,13 @@ bool SdlAudio::open_device() {
     want.samples = 512;
     want.callback = &SdlAudio::callback;
     want.userdata = this;
-    const SDL_AudioDeviceID id =
-        SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    SDL_AudioDeviceID id;
+    {
+        std::lock_guard<std::mutex> calls(sdl_device_calls());
+        id =
+            SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    }
     if (!id) {
         const std::string error = SDL_GetError();
         std::lock_guard<std::mutex> lk(mu_);
@@ -131,6 +140,7 @@ void SdlAudio::run() {
             // Paused first, so that the callback is done with the speaker before the close,
             // which may take a while, begins.
             SDL_PauseAudioDevice(id, 1);
+            std::lock_guard<std::mutex> calls(sdl_device_calls());
             SDL_CloseAudioDevice(id);
             lk.lock();
         } else if (stop_) {

@@ -17,6 +17,10 @@
 
 namespace plat {
 
+// SDL opens and closes audio devices (playback and capture alike) through a table it does not
+// lock: those calls are made one at a time, under this lock, whatever the thread.
+std::mutex& sdl_device_calls();
+
 class SdlAudio {
   public:
     SdlAudio() = default;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/capture_internal.hpp"
+#include "platform/sdl/sdl_audio.hpp"
 
 namespace plat {
 namespace {
@@ -17,7 +18,10 @@ class SdlCapture final : public CaptureDevice {
   public:
     SdlCapture(SDL_AudioDeviceID dev, int rate) : dev_(dev), rate_(rate) {}
     ~SdlCapture() override {
-        SDL_CloseAudioDevice(dev_);
+        {
+            std::lock_guard<std::mutex> calls(sdl_device_calls());
+            SDL_CloseAudioDevice(dev_);
+        }
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -62,7 +66,12 @@ CaptureDevice* make_sdl_capture(std::string& error) {
     want.callback = nullptr;  // queued: read with SDL_DequeueAudio
     // The desktop's default source; no frequency change is allowed, so SDL converts whatever the
     // device gives to 48 kHz mono floats.
-    SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
+    SDL_AudioDeviceID dev;
+    {
+        // The sound device may be opening or closing on its own thread meanwhile.
+        std::lock_guard<std::mutex> calls(sdl_device_calls());
+        dev = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
+    }
     if (dev == 0) {
         error = std::string("none could be opened (") + SDL_GetError() + ")";
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
