@@ -54,6 +54,7 @@ TEST(SpeakerDevice, ARecordingIsHeardWholeWhenTheDeviceIsSlowToStart) {
         SlowDevice dev(c.start_us);
         plat::g_backend = &dev;
         plat::speaker_reset();
+        plat::clock_reset();  // each device's clock starts at 0
         const std::vector<uint8_t> rec(207, 0xF0);
         const uint64_t before = speaker_last_sample_ns();
         speaker_play_bits(rec.data(), static_cast<uint16_t>(rec.size()), false);

@@ -49,7 +49,10 @@ void write_wav(const std::string& path, double seconds, double hz) {
     for (size_t i = 0; i < x.size(); ++i) {
         const double t = static_cast<double>(i) / rate, u = t / seconds;
         if (u > 0.45 && u < 0.55) continue;
-        x[i] = static_cast<short>(12000 * std::sin(2 * 3.14159265 * hz * t) *
+        // A voiced buzz with some breath in it, so that its one-bit form is not all runs.
+        const double breath = static_cast<double>((i * 2654435761u) % 1000) / 500 - 1;
+        x[i] = static_cast<short>((9000 * std::sin(2 * 3.14159265 * hz * t) +
+                                   5000 * std::sin(2 * 3.14159265 * 3.7 * hz * t) + 2500 * breath) *
                                   std::sin(3.14159265 * u));
     }
     SF_INFO info{};
