@@ -62,6 +62,10 @@ const char* signal_name(int sig) {
 // on a thread of its own. A second signal ends the process at once, for a run that does not
 // end of its own accord.
 void watch_signals() {
+#ifdef __EMSCRIPTEN__
+    // A page has no signals (and no threads to take them on).
+    return;
+#endif
     static std::once_flag once;
     std::call_once(once, [] {
         sigset_t set;
