@@ -110,10 +110,10 @@ bool ends_with_wav(const std::string& name) {
     return name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".wav") == 0;
 }
 
-// key -> file, from a folder of KEY.wav files, in name order so that a build is repeatable.
 // A manifest names at most a few hundred recordings, each on a short line.
 constexpr size_t kMaxManifestBytes = 1u << 20;
 
+// key -> file, from a folder of KEY.wav files, in name order so that a build is repeatable.
 std::string sources_from_dir(const std::string& dir,
                              std::vector<std::pair<std::string, std::string>>& out) {
     std::vector<std::string> names;
