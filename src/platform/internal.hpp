@@ -45,6 +45,18 @@ struct Key {
     uint8_t scan = 0;
     bool extended = false;
 };
+// A key that gives a character, and an extended key (0, then its scan code).
+inline Key key_char(uint8_t c) {
+    Key k;
+    k.ascii = c;
+    return k;
+}
+inline Key key_ext(uint8_t scan) {
+    Key k;
+    k.extended = true;
+    k.scan = scan;
+    return k;
+}
 // Queue a key as typed; false when the 15-key buffer was full and the key was dropped.
 bool key_push(const Key& k);
 bool key_waiting();

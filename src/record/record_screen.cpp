@@ -359,6 +359,17 @@ void go_to(int pos) {
     trace_item();
 }
 
+// Saves one library and notes in the trace where it went and what it holds.
+std::string save_library_traced(int lib) {
+    const std::string err = record_save_library(lib);
+    trace_event("record_save",
+                {{"library", record_library_names[lib]},
+                 {"path", record_libraries[lib].saved_path},
+                 {"own", static_cast<unsigned long>(record_libraries[lib].own.size())},
+                 {"error", err}});
+    return err;
+}
+
 // Saves every library a changed item goes into; false, with the message shown, on failure.
 bool save_item_libraries(const RecordItem& item) {
     bool ok = true;
@@ -367,12 +378,7 @@ bool save_item_libraries(const RecordItem& item) {
         bool done = false;
         for (size_t j = 0; j < i; ++j) done |= item.targets[j].library == lib;
         if (done) continue;
-        const std::string err = record_save_library(lib);
-        trace_event("record_save",
-                    {{"library", record_library_names[lib]},
-                     {"path", record_libraries[lib].saved_path},
-                     {"own", static_cast<unsigned long>(record_libraries[lib].own.size())},
-                     {"error", err}});
+        const std::string err = save_library_traced(lib);
         if (!err.empty()) {
             record_libraries[lib].stale = true;
             show_message("NOT SAVED: " + err, 12);
@@ -576,12 +582,7 @@ std::string shadowing_note() {
 void save_stale() {
     for (int lib = 0; lib < RECORD_LIBRARIES; ++lib) {
         if (!record_libraries[lib].stale) continue;
-        const std::string err = record_save_library(lib);
-        trace_event("record_save",
-                    {{"library", record_library_names[lib]},
-                     {"path", record_libraries[lib].saved_path},
-                     {"own", static_cast<unsigned long>(record_libraries[lib].own.size())},
-                     {"error", err}});
+        const std::string err = save_library_traced(lib);
         if (!err.empty())
             dos::printf("letravox: %s not saved: %s\n", record_library_names[lib], err.c_str());
     }

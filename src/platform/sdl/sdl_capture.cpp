@@ -93,17 +93,17 @@ bool read_wav_mono(const std::string& path, std::vector<float>& out, int& rate,
         error = path + ": too large for a microphone file";
         return false;
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) {
+    if (!SDL_LoadWAV(path.c_str(), &wav, &buf, &len)) {
         error = path + ": not a WAV file that can be read (" + SDL_GetError() + ")";
         return false;
     }
-    const int channels = std::max<int>(spec.channels, 1);
+    const int channels = std::max<int>(wav.channels, 1);
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels,
-                          spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, wav.channels,
+                          wav.freq) < 0) {
         error = path + ": a sample format that cannot be read (" + SDL_GetError() + ")";
         SDL_FreeWAV(buf);
         return false;
@@ -127,7 +127,7 @@ bool read_wav_mono(const std::string& path, std::vector<float>& out, int& rate,
         for (int c = 0; c < channels; ++c) sum += f[i * channels + c];
         out[i] = std::clamp(sum / static_cast<float>(channels), -1.0f, 1.0f);
     }
-    rate = spec.freq;
+    rate = wav.freq;
     if (rate <= 0) {
         error = path + ": no sample rate";
         return false;

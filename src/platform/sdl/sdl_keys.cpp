@@ -14,19 +14,6 @@ uint8_t letter_scan(SDL_Keycode k) {
     return scans[k - SDLK_a];
 }
 
-Key ascii(uint8_t c) {
-    Key k;
-    k.ascii = c;
-    return k;
-}
-
-Key extended(uint8_t scan) {
-    Key k;
-    k.extended = true;
-    k.scan = scan;
-    return k;
-}
-
 struct Ext {
     SDL_Keycode sym, keypad;  // the key, and the keypad key that means it without Num Lock
     uint8_t scan, ctrl_scan;
@@ -48,41 +35,37 @@ bool sdl_key_to_dos(const SDL_Keysym& ks, std::vector<Key>& out) {
     const SDL_Keycode k = ks.sym;
     if (k >= SDLK_F1 && k <= SDLK_F10) {
         int n = static_cast<int>(k - SDLK_F1);
-        out.push_back(extended(static_cast<uint8_t>((alt     ? 104
-                                                     : ctrl  ? 94
-                                                     : shift ? 84
-                                                             : 59) +
-                                                    n)));
+        out.push_back(key_ext(static_cast<uint8_t>((alt ? 104 : ctrl ? 94 : shift ? 84 : 59) + n)));
         return true;
     }
     if (k == SDLK_F11 || k == SDLK_F12) {
         int n = k == SDLK_F12;
-        out.push_back(extended(static_cast<uint8_t>((alt     ? 139
-                                                     : ctrl  ? 137
-                                                     : shift ? 135
-                                                             : 133) +
-                                                    n)));
+        out.push_back(key_ext(static_cast<uint8_t>((alt     ? 139
+                                                    : ctrl  ? 137
+                                                    : shift ? 135
+                                                            : 133) +
+                                                   n)));
         return true;
     }
     for (const Ext& x : kExtended) {
         if (k == x.sym || (k == x.keypad && !numlock)) {
-            out.push_back(extended(ctrl ? x.ctrl_scan : x.scan));
+            out.push_back(key_ext(ctrl ? x.ctrl_scan : x.scan));
             return true;
         }
     }
     switch (k) {
         case SDLK_ESCAPE:
-            out.push_back(ascii(27));
+            out.push_back(key_char(27));
             return true;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            out.push_back(ascii(ctrl ? 10 : 13));
+            out.push_back(key_char(ctrl ? 10 : 13));
             return true;
         case SDLK_BACKSPACE:
-            out.push_back(ascii(ctrl ? 127 : 8));
+            out.push_back(key_char(ctrl ? 127 : 8));
             return true;
         case SDLK_TAB:
-            out.push_back(alt ? extended(165) : shift ? extended(15) : ascii(9));
+            out.push_back(alt ? key_ext(165) : shift ? key_ext(15) : key_char(9));
             return true;
         case SDLK_PAUSE:
             return true;  // Ctrl-Break does nothing
@@ -91,37 +74,37 @@ bool sdl_key_to_dos(const SDL_Keysym& ks, std::vector<Key>& out) {
     }
     if (k >= SDLK_a && k <= SDLK_z) {
         if (alt) {
-            out.push_back(extended(letter_scan(k)));
+            out.push_back(key_ext(letter_scan(k)));
             return true;
         }
         if (ctrl) {
-            out.push_back(ascii(static_cast<uint8_t>(k - SDLK_a + 1)));
+            out.push_back(key_char(static_cast<uint8_t>(k - SDLK_a + 1)));
             return true;
         }
     }
     if (alt && k >= SDLK_0 && k <= SDLK_9) {
-        out.push_back(extended(static_cast<uint8_t>(k == SDLK_0 ? 129 : 120 + (k - SDLK_1))));
+        out.push_back(key_ext(static_cast<uint8_t>(k == SDLK_0 ? 129 : 120 + (k - SDLK_1))));
         return true;
     }
     if (ctrl && !alt) {
         switch (k) {
             case SDLK_LEFTBRACKET:
-                out.push_back(ascii(27));
+                out.push_back(key_char(27));
                 return true;
             case SDLK_BACKSLASH:
-                out.push_back(ascii(28));
+                out.push_back(key_char(28));
                 return true;
             case SDLK_RIGHTBRACKET:
-                out.push_back(ascii(29));
+                out.push_back(key_char(29));
                 return true;
             case SDLK_6:
-                out.push_back(ascii(30));
+                out.push_back(key_char(30));
                 return true;
             case SDLK_MINUS:
-                out.push_back(ascii(31));
+                out.push_back(key_char(31));
                 return true;
             case SDLK_2:
-                out.push_back(extended(3));
+                out.push_back(key_ext(3));
                 return true;
             default:
                 break;
@@ -144,7 +127,7 @@ void sdl_text_to_dos(const char* utf8, std::vector<Key>& out) {
         }
         s += len;
         int code = cp437::from_unicode(cp);
-        if (code > 0) out.push_back(ascii(static_cast<uint8_t>(code)));
+        if (code > 0) out.push_back(key_char(static_cast<uint8_t>(code)));
     }
 }
 

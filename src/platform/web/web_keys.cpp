@@ -13,19 +13,6 @@
 namespace plat {
 namespace {
 
-Key ascii(uint8_t c) {
-    Key k;
-    k.ascii = c;
-    return k;
-}
-
-Key extended(uint8_t scan) {
-    Key k;
-    k.extended = true;
-    k.scan = scan;
-    return k;
-}
-
 // The one Unicode character that s holds, or -1 when it holds none or more than one.
 long single_char(std::string_view s) {
     if (s.empty()) return -1;
@@ -86,9 +73,9 @@ bool ctrl_punctuation(const WebKeyEvent& e, std::vector<Key>& out) {
         Key typed;
     };
     const Punct table[] = {
-        {"[", "BracketLeft", ascii(27)},  {"\\", "Backslash", ascii(28)},
-        {"]", "BracketRight", ascii(29)}, {"6", "Digit6", ascii(30)},
-        {"-", "Minus", ascii(31)},        {"2", "Digit2", extended(3)},
+        {"[", "BracketLeft", key_char(27)},  {"\\", "Backslash", key_char(28)},
+        {"]", "BracketRight", key_char(29)}, {"6", "Digit6", key_char(30)},
+        {"-", "Minus", key_char(31)},        {"2", "Digit2", key_ext(3)},
     };
     for (const Punct& p : table) {
         if (e.key == p.key || e.code == p.code) {
@@ -114,43 +101,43 @@ bool web_key_to_dos(const WebKeyEvent& e, std::vector<Key>& out) {
         int n = 0;
         for (char c : e.key.substr(1)) n = c >= '0' && c <= '9' ? n * 10 + (c - '0') : -1000;
         if (n >= 1 && n <= 10) {
-            out.push_back(extended(static_cast<uint8_t>((alt     ? 104
-                                                         : ctrl  ? 94
-                                                         : shift ? 84
-                                                                 : 59) +
-                                                        n - 1)));
+            out.push_back(key_ext(static_cast<uint8_t>((alt     ? 104
+                                                        : ctrl  ? 94
+                                                        : shift ? 84
+                                                                : 59) +
+                                                       n - 1)));
             return true;
         }
         if (n == 11 || n == 12) {
-            out.push_back(extended(static_cast<uint8_t>((alt     ? 139
-                                                         : ctrl  ? 137
-                                                         : shift ? 135
-                                                                 : 133) +
-                                                        (n - 11))));
+            out.push_back(key_ext(static_cast<uint8_t>((alt     ? 139
+                                                        : ctrl  ? 137
+                                                        : shift ? 135
+                                                                : 133) +
+                                                       (n - 11))));
             return true;
         }
         if (n > 12) return false;  // the PC's keyboard stopped at F12
     }
     for (const Ext& x : kExtended) {
         if (e.key == x.key) {
-            out.push_back(extended(ctrl ? x.ctrl_scan : x.scan));
+            out.push_back(key_ext(ctrl ? x.ctrl_scan : x.scan));
             return true;
         }
     }
     if (e.key == "Escape") {
-        out.push_back(ascii(27));
+        out.push_back(key_char(27));
         return true;
     }
     if (e.key == "Enter") {
-        out.push_back(ascii(ctrl ? 10 : 13));
+        out.push_back(key_char(ctrl ? 10 : 13));
         return true;
     }
     if (e.key == "Backspace") {
-        out.push_back(ascii(ctrl ? 127 : 8));
+        out.push_back(key_char(ctrl ? 127 : 8));
         return true;
     }
     if (e.key == "Tab") {
-        out.push_back(alt ? extended(165) : shift ? extended(15) : ascii(9));
+        out.push_back(alt ? key_ext(165) : shift ? key_ext(15) : key_char(9));
         return true;
     }
     if (e.key == "Pause" || e.key == "Cancel") return true;  // Ctrl-Break does nothing
@@ -158,13 +145,13 @@ bool web_key_to_dos(const WebKeyEvent& e, std::vector<Key>& out) {
 
     if (alt || ctrl) {
         if (char letter = letter_of(e)) {
-            out.push_back(alt ? extended(letter_scan(letter))
-                              : ascii(static_cast<uint8_t>(letter - 'a' + 1)));
+            out.push_back(alt ? key_ext(letter_scan(letter))
+                              : key_char(static_cast<uint8_t>(letter - 'a' + 1)));
             return true;
         }
         int digit = digit_of(e);
         if (alt && digit >= 0) {
-            out.push_back(extended(static_cast<uint8_t>(digit == 0 ? 129 : 119 + digit)));
+            out.push_back(key_ext(static_cast<uint8_t>(digit == 0 ? 129 : 119 + digit)));
             return true;
         }
         if (ctrl && !alt && ctrl_punctuation(e, out)) return true;
@@ -173,7 +160,7 @@ bool web_key_to_dos(const WebKeyEvent& e, std::vector<Key>& out) {
     }
     if (ch >= 0) {
         int code = cp437::from_unicode(static_cast<uint32_t>(ch));
-        if (code > 0) out.push_back(ascii(static_cast<uint8_t>(code)));
+        if (code > 0) out.push_back(key_char(static_cast<uint8_t>(code)));
         return true;
     }
     return false;  // Shift, Control, Caps Lock and the other keys that name no character
