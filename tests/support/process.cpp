@@ -59,7 +59,8 @@ ProcessResult run_process(const std::vector<std::string>& args, const ProcessOpt
         if (in < 0 || out < 0 || err < 0) ::_exit(127);
         ::dup2(in, 0);
         ::dup2(out, 1);
-        ::dup2(err, 2);
+        ::dup2(opt.merge_output ? out : err, 2);
+        if (!opt.cwd.empty() && ::chdir(opt.cwd.c_str()) != 0) ::_exit(127);
         if (opt.file_size_limit >= 0) {
             // A write past the limit then fails (EFBIG) instead of ending the program.
             ::signal(SIGXFSZ, SIG_IGN);

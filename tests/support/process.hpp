@@ -16,6 +16,8 @@ struct ProcessOptions {
     std::vector<std::string> env;    // KEY=VALUE, added to the test's own environment
     long long file_size_limit = -1;  // bytes; writes beyond it fail with EFBIG
     double timeout_s = 60;
+    std::string cwd;            // the folder it starts in, or the test's own
+    bool merge_output = false;  // standard error into `out` too, in the order written
     // Called once the program has started, with its process id (to signal it, say).
     std::function<void(pid_t)> while_running;
 };

@@ -3,7 +3,6 @@
 // without leaving anything behind; the default voice holds every key the program says.
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +19,7 @@
 #include "speech/speech.hpp"
 #include "speech/speech_keys.hpp"
 #include "support/headless_run.hpp"
+#include "support/process.hpp"
 #include "voice/converter.hpp"
 #include "voice/slb_writer.hpp"
 
@@ -33,24 +33,14 @@ struct ToolRun {
     std::string out;  // standard output and error together
 };
 
-// Runs the real tool; arguments are quoted for the shell.
+// Runs the real tool.
 ToolRun slbtool(const std::vector<std::string>& args) {
-    std::string cmd = "'" SLBTOOL_BINARY "'";
-    for (const std::string& a : args) {
-        std::string q = "'";
-        for (char c : a) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        cmd += " " + q + "'";
-    }
-    cmd += " 2>&1";
-    ToolRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    testsupport::ProcessOptions opt;
+    opt.merge_output = true;
+    std::vector<std::string> argv = {SLBTOOL_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const testsupport::ProcessResult p = testsupport::run_process(argv, opt);
+    return {p.exit_code, p.out};
 }
 
 // A spoken-like test sound: a vowel-ish buzz with an envelope, a hiss burst, and a pause.

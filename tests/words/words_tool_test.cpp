@@ -2,14 +2,13 @@
 // slbtool words: the words.slb of a parent's list, made as the program makes its words, and
 // then said by the program from that library.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "speech/synth.hpp"
 #include "speech/word_voice.hpp"
+#include "support/process.hpp"
 #include "words/words_fixture.hpp"
 
 namespace {
@@ -19,25 +18,15 @@ struct ToolRun {
     std::string out;  // standard output and error together
 };
 
-// Runs the real tool in `cwd`; arguments are quoted for the shell.
+// Runs the real tool in `cwd`.
 ToolRun slbtool(const std::string& cwd, const std::vector<std::string>& args) {
-    auto quoted = [](const std::string& a) {
-        std::string q = "'";
-        for (char c : a) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return q + "'";
-    };
-    std::string cmd = "cd " + quoted(cwd) + " && " + quoted(SLBTOOL_BINARY);
-    for (const std::string& a : args) cmd += " " + quoted(a);
-    cmd += " 2>&1";
-    ToolRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    testsupport::ProcessOptions opt;
+    opt.cwd = cwd;
+    opt.merge_output = true;
+    std::vector<std::string> argv = {SLBTOOL_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const testsupport::ProcessResult p = testsupport::run_process(argv, opt);
+    return {p.exit_code, p.out};
 }
 
 TEST(WordsTool, MakesTheWordsTheVoiceLacksAndTheProgramSaysThem) {
