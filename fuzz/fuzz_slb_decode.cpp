@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoder over arbitrary stored bytes: it never reads past them nor writes past the room it
 // is given, it measures what it writes, and a smaller room holds the start of the same
 // recording. Input: the packing method, then the stored bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a library and loading from it, over arbitrary file bytes: every result is one of the
 // module's codes, nothing is written past the two buffers, and a loaded recording fits them.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word list loader over arbitrary file bytes: each slot keeps to its 20 bytes and ends in a
 // zero within them, nothing past the table is written, and every slot holds a word of at most
 // 19 printing characters of the PC character set, in capitals, or nothing. Where the file is

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang in their own build folder and runs each for a bounded
 # time under the address and undefined-behaviour sanitizers. Any crash or report fails the run;
 # its input is left in the build folder as crash-* (or leak-*, timeout-*).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by cpack on the staged files before it makes the Debian package: strips the programs as
 # Debian's own packaging does (the compiler's comment and note sections with the symbols), and
 # adds what only a Debian package holds: its lintian overrides, and the machine's settings file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Letravox: a talking alphabet and spelling program for young children.
 #include "platform/platform.hpp"
 #include "record/record.hpp"

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures the program as a user meets it, under Xvfb, with the same tools that measured the
 # peer programs: start-up to the first frame, key to screen (idle and under a 20 keys/s mash),
 # idle CPU and resident memory. Prints the summary table.

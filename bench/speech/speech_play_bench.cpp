@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures speech playback through the sdl backend's audio path: the real time that playing n
 // bytes takes against their nominal length of 8n / 16,572 s, and the gap between the moment the
 // audio device took the last sample (the audio callback rendered it) and the moment the call

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Voice benchmark: how well the default voice survives the one-bit conversion.
 //
 //   voice_bench ITEMS.tsv [--methods METHOD,...] [--noise KIND:DB,...] [--keep DIR]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu item B, the ABC song: the alphabet on balloons over a fan of lines while the song plays,
 // with one repeat on the space bar.
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu item E, find the letter: a random letter flies in, is shown and named, and the child has
 // two tries to press its key. Found letters rise and are collected in rows at the top, missed
 // ones sink to a row at the bottom; after the 41st found letter a praise burst clears both.

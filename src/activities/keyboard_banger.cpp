@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu item A, the keyboard banger: a swirling four-fold pattern that any key stops with a big
 // framed baby word, said aloud, and a closing figure before the next turn.
 #include <climits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu item C, say the alphabet: A to Z in turn, each flown in, shown big in two rows and named;
 // a key names it again and flies it out, a kaleidoscope of it follows, and after Z a praise
 // burst, then A again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu item F, see and spell: the words of the list in order, each flown in growing from the
 // left, said, spelled letter by letter in two rows of big copies, said again, and on a key flown
 // out shrinking to the right. Space repeats the saying and spelling; Esc ends the activity.

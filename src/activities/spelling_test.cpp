@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu item G, the spelling test: one dash a letter of a word, the word asked for and said
 // twice, and the child types its letters. A wrong letter gets a regret word and is erased; the
 // third miss at one place shows the right letter. A word spelled without help scores 10 points,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu item D, the talking keyboard: every letter typed flies in big, stands in two rows and is
 // named, so that a child can spell a name key by key. A key that is not a letter is shown as
 // '*' and answered with "oops" and "tryagain".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word list of the two word activities: the table of words read from "words1.lib", the
 // built-in speech keys of the default words, and the saying of a word by its own text.
 #include "activities/word_list.hpp"

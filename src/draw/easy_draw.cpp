@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu item H, easy draw: scribbling with the mouse, the right button stepping the pen colour,
 // both buttons stepping the background, E to erase and Esc back to the menu. It is silent.
 #include "draw/easy_draw.hpp"

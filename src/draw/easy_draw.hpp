@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu item H, free drawing with the mouse, and the mouse layer it works through.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse layer: one driver service an operation, its answers copied into the four mouse
 // variables that easy draw reads.
 #include "draw/easy_draw.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kaleidoscope reward screens: items that travel along swirling paths, each drawn at four
 // points mirrored about the screen centre, leaving symmetric coloured trails. No waits: the
 // length of a screen is the time its drawing takes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kaleidoscope reward screens and their swirl motion engine.
 #pragma once
 

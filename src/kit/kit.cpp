@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The activity kit: text at a graphics position, the activity screen head, the spoken letter,
 // the two rows of big letters, the scaled random draw and the key poll.
 #include "kit/kit.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The activity kit: the operations every activity shares.
 #pragma once
 

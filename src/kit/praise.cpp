@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The praise burst: a target of shrinking coloured ellipses over a rising tone sweep, then two
 // words of praise.
 #include "kit/kit.hpp"

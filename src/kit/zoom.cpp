@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The zoom: a big letter (or word) that flies in as it grows, each frame with a pair of tones.
 #include "kit/kit.hpp"
 #include "platform/conio.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one clock, and the pace at which drawing is allowed to happen on it.
 //
 // The old program drew at the speed of a PC of its day, and many of its screens rely on that:

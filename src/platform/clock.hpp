@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one clock of the program: real time in a window, virtual time in headless runs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard's type-ahead buffer and the console calls.
 #include "platform/conio.hpp"
 

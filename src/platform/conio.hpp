@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console calls: keyboard, speaker tone and waits, on the program's one clock.
 #pragma once
 

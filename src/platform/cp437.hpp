@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PC character set (code page 437): which Unicode character each of its 256 codes shows.
 // Used at build time to pick the bitmap glyphs from a Unicode console font, and at run time
 // to turn typed text into the codes a DOS program saw.

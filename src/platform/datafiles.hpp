@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program's data files are found, by name and without regard to case: the current
 // folder first (a parent's own files win), then the user's data folder, then the defaults that
 // the build or the installation put beside the program. --data-dir looks in that folder alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run-time library calls whose DOS behaviour the program keeps.
 #include "platform/dosrt.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The few run-time library calls whose DOS behaviour the program relies on and the host's
 // C library does not give: a rand of 0 to 32767 from a seed the command line can fix,
 // printed text that the trace sees, and an exit that unwinds through the platform.

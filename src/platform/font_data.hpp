@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Glyph data of the two fonts, generated at build time from the Debian font packages
 // (see tools/fontgen).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Viewport, colours, shapes and saved screen areas.
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Setting up graphics: the linked-in drivers and font, detection, and opening the screen.
 #include <cstdio>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing state shared by the graphics files: viewport, colours, current position, text style.
 #pragma once
 

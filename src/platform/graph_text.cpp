@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text in the two fonts: the 8x8 bitmap font of the PC character set and the stroked triplex.
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graphics calls the program was written against, drawing into one indexed framebuffer.
 //
 // All coordinates are in pixels relative to the current viewport's top-left corner, and

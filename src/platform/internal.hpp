@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the platform's own files share; nothing outside src/platform includes this.
 #pragma once
 

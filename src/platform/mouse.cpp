@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse driver: cursor position within its ranges, buttons, the event handler, and the
 // cursor it draws over the presented screen.
 #include "platform/mouse.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse driver's services, over the window's pointer or a headless script's mouse events.
 //
 // Positions are in screen pixels of the emulated screen. The driver draws its own cursor over

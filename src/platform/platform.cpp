@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line, and a run from start to its clean end.
 #include "platform/platform.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start and end of a run: the command line, the backend, and the program's clean exit.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The presented screen as colours, as a hash and as a PNG.
 // The web build has no libpng and takes no screenshots.
 #ifndef __EMSCRIPTEN__

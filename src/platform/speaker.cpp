@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PC speaker on one audio stream: the timer's square-wave tone and the one-bit speech.
 //
 // Both sounds are two-level signals: the speaker cone is pushed out or lets back. They are

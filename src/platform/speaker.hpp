@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speaker's one-bit sample stream, which carries the program's speech.
 //
 // A recording is a run of bytes, each holding eight samples, most significant bit first, played

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run's trace, one JSON object a line.
 #include "platform/trace.hpp"
 

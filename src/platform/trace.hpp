@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run's trace: one JSON object a line, each with the clock's time "t" in milliseconds and
 // an event name "ev". Written only when --trace is given.
 #pragma once

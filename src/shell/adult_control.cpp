@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu item I: the parent's page. It explains the two switches and Esc, shows whether the voice
 // and the reward screens are on, and takes one key: S or K flips a switch, any key returns.
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exit question: a small child presses Esc by accident, so only Y really leaves.
 #include <cctype>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main menu screen in its three layouts, and the framed widgets.
 #include "platform/graphics.hpp"
 #include "platform/trace.hpp"

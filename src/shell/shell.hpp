@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program-wide state and the shell's operations: start-up, the main menu and its widgets,
 // the exit question, adult control.
 #pragma once

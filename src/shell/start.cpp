@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's main function: start-up, the main menu loop and the goodbye, and the state
 // that the whole program shares.
 #include <cctype>

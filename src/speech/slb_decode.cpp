@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unpacking an item's stored bytes into a recording.
 //
 // Three packings: 0 keeps the bytes as they are; 1 marks a run by a byte with its top bit set

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speech module's own limits, result codes and inner steps, shared by its files, its tests
 // and its fuzz targets. The rest of the program uses only speech.hpp.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The playback engine: the recording in the play buffer through the speaker's sample stream.
 //
 // The old engine took over the timer interrupt at 1,193,182 / 72 Hz, shifted one bit a tick

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speech library file: opening and closing it, finding an item by its key or its place in
 // the directory, and loading the item's recording into the play buffer.
 //

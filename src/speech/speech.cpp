@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speech facade: what the rest of the program calls to speak. Each call copies its text
 // into the facade's own buffer, fills the parameter block and runs the speech module.
 #include "speech/speech.hpp"

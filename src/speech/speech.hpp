@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speech: the speech library reader and decoder, the playback engine, and the facade through
 // which the rest of the program speaks.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speech keys the program says, by the library that is open at the time. The library tool
 // checks a voice against these lists, so a voice that lacks a word is found before a child
 // hears an error instead.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turning a recording into the speaker's one-bit samples.
 #include "voice/converter.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turning a recording into the speaker's one-bit samples at 1,193,182 / 72 Hz.
 //
 // The speaker has two levels only. The threshold methods keep where the wave crosses zero:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing speech libraries.
 //
 // Every packing works on the recording's maximal runs of equal bytes: a run long enough to pay

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing speech libraries: packing a recording and laying out the library file that the
 // program's speech module reads.
 #pragma once

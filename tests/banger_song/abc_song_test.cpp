@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ABC song through headless runs of the program: the song, the prompt and its one repeat,
 // keys dropped while the picture is drawn and while the song plays, the voice switched off, and
 // the balloons and letter rows of the four kinds of display.

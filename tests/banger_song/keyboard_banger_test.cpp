@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard banger through headless runs of the program: the kinds and words of the turns,
 // their turn windows and the praise bursts, the settling time at the start of a burst, Esc in
 // the burst and in the closing figures, the voice switched off and the two-colour displays.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speech libraries for the tests of menu items A and B: every recording the two activities and
 // the menu say, each of a known length.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Easy draw through the real program: chosen with H in the menu, worked with the headless
 // script's mouse, and read back from screenshots and the trace.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse layer and the driver under it, in-process on the headless backend: a script moves
 // the pointer and presses buttons, and the program's side is called directly.
 #include <gtest/gtest.h>

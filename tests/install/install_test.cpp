@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installed program: what `cmake --install` puts in place finds its data from any folder,
 // a parent's own files (voice and words) still win, and the manual page keeps up with the options.
 #include <gtest/gtest.h>

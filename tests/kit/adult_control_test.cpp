@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu item I: the parent's page, its switches, and the goodbye that the voice switch spares.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The swirl engine and the kaleidoscope screens, in-process on the headless backend.
 #include <gtest/gtest.h>
 

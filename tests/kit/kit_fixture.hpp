@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // In-process runs of kit code on the headless backend: the screen set up as start-up sets it,
 // a key script, and the trace read back when the run is over.
 #pragma once

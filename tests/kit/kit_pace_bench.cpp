@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures, on the virtual clock, how long the kit's paced screens last: the praise burst's
 // tone sweep and the three kaleidoscopes over a few seeds. Prints a table; checks nothing.
 // Run: build/tests/kit/kit_pace_bench [display]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The activity kit in-process on the headless backend: text, screen head, letter rows, the
 // scaled random draw, the key poll, the zoom and the praise burst, with their tones and pace.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu item E, find the letter, run headless from the menu. The letters are random, so each
 // game is scripted turn by turn: the script so far is run up to the prompt of the next turn,
 // and the letter named there decides the keys that follow.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu item C, say the alphabet, run headless from the menu.
 #include <gtest/gtest.h>
 

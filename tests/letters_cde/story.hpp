@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A run's trace told as a short text, for comparing whole runs of the letter activities with
 // what they must do: keys read, words said, tones and silences, in order.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys, the type-ahead buffer, the clock, tones and the run-time library, in-process on the
 // headless backend.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The same seed and script give the same trace and the same screenshots, byte for byte.
 #include <gtest/gtest.h>
 

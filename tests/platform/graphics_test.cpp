@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graphics calls against small hand-made expectations, on the headless backend in-process.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the reliability tests share: a data folder made from the build's voice and word list
 // with one thing broken, a tour of every menu item, and the checks that a run went on to its
 // end and stayed in step with its script.

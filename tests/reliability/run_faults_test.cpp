@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults of the run itself: no display, the window closed at awkward moments, storms of keys
 // into every menu item.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A slice of the soak run (tools/soak/run-soak plays hours of it): every menu item with random
 // keys, storms of keys, Esc answered Y and N and mouse strokes, in one run that must stay in
 // step with its script to the goodbye. Built with the sanitizers, any report fails it.

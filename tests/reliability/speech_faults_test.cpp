@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Broken speech libraries: missing, empty, cut short at each of their structure's boundaries,
 // with a damaged directory. Each failure gives its error line and the program goes on; what
 // the file still holds whole is still said.

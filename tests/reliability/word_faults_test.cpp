@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A broken word list: missing, empty, binary, one word of a megabyte, read-only, a folder in
 // its place. The two word activities show the words as far as they fit and play on, or, with
 // no word to show, the list's message until a key takes them back to the menu; nothing runs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, the main menu and the exit question, through headless runs of the program.
 #include <gtest/gtest.h>
 

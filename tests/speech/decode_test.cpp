@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unpacking stored bytes by the three packing methods.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speech facade: what speech_open, speech_say and speech_close do, print and trace.
 #include <cstdint>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The playback engine on the headless platform: the clock passes by each recording's length,
 // keys wait, and key stop cuts a recording short.
 #include <string>

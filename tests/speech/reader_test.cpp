@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speech library reader: opening, the directory walk through its window, item headers,
 // and the results of every kind of bad file.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the speech module in-process on the headless platform, with buffers of the module's size
 // followed by guard bytes that must stay untouched, and a folder for the library files that a
 // test writes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running the real program headless from a test: a script in, a parsed trace and screenshots
 // out.
 #pragma once

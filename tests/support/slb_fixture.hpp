@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small speech libraries for tests: items stored unpacked, in the library file format the
 // program reads.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes speech library files for tests, byte by byte, so that a test can also build the broken
 // ones: a damaged directory, an item of another kind, a stored length that the file does not
 // hold, names placed at any offset.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speech library tool and the default voice: what slbtool writes, the program's own speech
 // module reads back bit for bit; the packer takes the smallest form; bad input is refused
 // without leaving anything behind; the default voice holds every key the program says.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // See and spell (menu item F), through headless runs of the program with a small test voice.
 #include <gtest/gtest.h>
 

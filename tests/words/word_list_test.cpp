@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word list loader and say_word, in-process on the headless backend, with small list files.
 #include <fcntl.h>
 #include <gtest/gtest.h>

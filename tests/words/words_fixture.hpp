@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the word tests share: a folder with a small voice that holds every key the word
 // activities say, a word list written as a test wants it, and readers of the run's trace.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build-time generator of the program's font data.
 //
 //   fontgen CONSOLE.psf.gz HERSHEY.jhf OUT.cpp

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // icongen: the program's icon, drawn by the program itself on the headless screen: a big "A" of
 // the PC's 8x8 font in the menu's red, on a grey tile with the menu buttons' raised edge. Writes
 // OUT/hicolor/NxN/apps/letravox.png for each size and OUT/hicolor/scalable/apps/letravox.svg,
@@ -118,6 +119,7 @@ std::string to_svg(const plat::Screen& t) {
     }
     std::ostringstream svg;
     svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<!-- SPDX-License-Identifier: GPL-3.0-or-later -->\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << t.w << "\" height=\"" << t.h
         << "\" viewBox=\"0 0 " << t.w << ' ' << t.h << "\" shape-rendering=\"crispEdges\">\n";
     for (const Rect& r : done) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A speech library opened through the program's own speech module.
 #include "slbtool/slb_library.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // slbtool: makes, lists, checks and plays the program's speech libraries, so that a parent can
 // put their own voice in it.
 //

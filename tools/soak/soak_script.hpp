@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The soak run's input: a headless key script that plays every menu item for a given stretch of
 // virtual time with random keys, storms of keys, Esc answered Y and N, and mouse strokes in easy
 // draw, and then leaves the program through the exit question.

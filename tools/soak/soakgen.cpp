@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // soakgen: writes the soak run's key script for a seed and a stretch of virtual time.
 //
 //   soakgen [--seed N] [--minutes M] [--display KIND] [--summary FILE] > script.keys

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* x11-close [--destroy] WINDOW_ID: asks a window to close as a window manager does when its
  * close button is clicked (a WM_DELETE_WINDOW client message), for run-x11-faults under a bare
  * Xvfb; with --destroy, destroys it outright, as another client of the display may. */

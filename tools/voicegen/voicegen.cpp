@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build-time generator of the default voice.
 //
 //   voicegen --phrases PHRASES.tsv --song SONG.tsv --out DIR --work DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless backend: no window, no audio device, a virtual clock that jumps instead of
 // sleeping, and a script that types keys, moves the mouse and takes screenshots.
 #include <fcntl.h>

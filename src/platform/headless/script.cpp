@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parsing the headless input script: characters type themselves, tokens in angle brackets.
 #include "platform/headless/script.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SDL backend: a window (full screen by default) showing the emulated screen at the 4:3
 // shape of its monitor, the keyboard and mouse, and one audio stream for the speaker.
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard translation of the sdl backend: control and extended keys from key presses,
 // characters from text input.
 #include "platform/sdl/sdl_keys.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the window's keyboard events become the keys a DOS program saw.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's keys as the DOS codes the program reads.
 #include "platform/sdl/sdl_keys.hpp"
 
