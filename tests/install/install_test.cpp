@@ -199,7 +199,13 @@ TEST(ManualPage, ListsEveryOptionOfHelp) {
     // "letravox 3.2.0" from --version; the page's title line carries "Letravox 3.2.0".
     std::string number = version.substr(version.find(' ') + 1);
     number.erase(number.find_last_not_of("\n") + 1);
-    std::string title = page.substr(0, page.find('\n'));
+    // The title line (.TH), after any comment lines.
+    const size_t nl_th = page.find("\n.TH ");
+    const size_t th = page.rfind(".TH ", 0) == 0   ? 0
+                      : nl_th == std::string::npos ? nl_th
+                                                   : nl_th + 1;
+    ASSERT_NE(th, std::string::npos) << "no .TH line in docs/letravox.6";
+    std::string title = page.substr(th, page.find('\n', th) - th);
     EXPECT_NE(title.find("Letravox " + number), std::string::npos) << title;
 }
 
