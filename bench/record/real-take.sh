@@ -40,7 +40,9 @@ espeak-ng -s 120 -w "$work/word.wav" "ay"
 sox -n -r 22050 -c 1 -b 16 "$work/lead.wav" trim 0 0.3
 sox -n -r 22050 -c 1 -b 16 "$work/tail.wav" trim 0 2.5
 sox "$work/lead.wav" "$work/word.wav" "$work/tail.wav" "$work/mic.wav"
-parecord -d out.monitor --file-format=wav --rate=48000 --channels=1 "$work/heard.wav" &
+# A short latency: with the recorder's default (about 2 s) the null sink renders in blocks that
+# long, and a stream opened meanwhile waits up to a block before it is played.
+parecord --latency-msec=50 -d out.monitor --file-format=wav --rate=48000 --channels=1 "$work/heard.wav" &
 rec=$!
 XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=pulse "$build/letravox" --record-voice --scale 1 \
     --trace "$work/trace.jsonl" --data-dir "$build/data" >"$work/out.log" 2>&1 &
