@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/headless_run.hpp"
+#include "support/process.hpp"
 
 namespace {
 
@@ -25,26 +26,9 @@ const std::string kBuild = LETRAVOX_BUILD_DIR;
 const std::string kSource = LETRAVOX_SOURCE_DIR;
 const std::string kMetainfo = kBuild + "/packaging/org.letravox.letravox.metainfo.xml";
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The output (standard output and error) of a command, and its exit status.
 std::string run(const std::string& command, int& status) {
-    std::string out;
-    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    if (!p) {
-        status = -1;
-        return out;
-    }
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    int rc = ::pclose(p);
-    status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
+    return testsupport::run_shell(command + " 2>&1", status);
 }
 
 bool have(const std::string& tool) {
@@ -61,7 +45,7 @@ std::vector<std::string> desktop_entries() {
 }
 
 TEST(SoftwareCentre, MetainfoShowsTheScreenshotsTheBuildMade) {
-    std::string xml = read_file(kMetainfo);
+    std::string xml = testsupport::read_file(kMetainfo);
     ASSERT_FALSE(xml.empty()) << kMetainfo;
     EXPECT_EQ(xml.find('@'), std::string::npos) << "every @VALUE@ filled in";
     std::regex image_re(R"(<image[^>]*>([^<]*)</image>)");
@@ -88,7 +72,7 @@ TEST(SoftwareCentre, MetainfoShowsTheScreenshotsTheBuildMade) {
 }
 
 TEST(SoftwareCentre, MetainfoLaunchesTheMainDesktopEntry) {
-    std::string xml = read_file(kMetainfo);
+    std::string xml = testsupport::read_file(kMetainfo);
     std::smatch id, launchable;
     ASSERT_TRUE(std::regex_search(xml, id, std::regex("<id>([^<]*)</id>")));
     ASSERT_TRUE(std::regex_search(xml, launchable,
@@ -98,7 +82,8 @@ TEST(SoftwareCentre, MetainfoLaunchesTheMainDesktopEntry) {
     // Every entry is named after the id, and all show the same icon.
     for (const std::string& entry : desktop_entries()) {
         EXPECT_EQ(fs::path(entry).filename().string().rfind(id[1].str(), 0), 0u) << entry;
-        EXPECT_NE(read_file(entry).find("\nIcon=letravox\n"), std::string::npos) << entry;
+        EXPECT_NE(testsupport::read_file(entry).find("\nIcon=letravox\n"), std::string::npos)
+            << entry;
     }
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         std::string s = std::to_string(size);

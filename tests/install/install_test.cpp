@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/headless_run.hpp"
+#include "support/process.hpp"
 #include "support/slb_fixture.hpp"
 
 namespace {
@@ -24,28 +25,6 @@ namespace fs = std::filesystem;
 using testsupport::RunOptions;
 using testsupport::RunResult;
 using testsupport::TempDir;
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The standard output of a command, and its exit status.
-std::string capture(const std::string& command, int& status) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) {
-        status = -1;
-        return out;
-    }
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    int rc = ::pclose(p);
-    status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
-}
 
 // A library whose HI is a recording of `ms` milliseconds: which file was read shows in the
 // "say" event's byte count at the menu's greeting.
@@ -86,10 +65,10 @@ class EnvVar {
 TEST(Installed, FindsItsDataFromAnyFolderAndTheParentsFilesWin) {
     TempDir prefix;
     int status = 0;
-    std::string log =
-        capture(std::string(LETRAVOX_CMAKE) + " --install " LETRAVOX_BUILD_DIR " --prefix " +
-                    prefix.path() + "/usr 2>&1",
-                status);
+    std::string log = testsupport::run_shell(std::string(LETRAVOX_CMAKE) +
+                                                 " --install " LETRAVOX_BUILD_DIR " --prefix " +
+                                                 prefix.path() + "/usr 2>&1",
+                                             status);
     ASSERT_EQ(status, 0) << log;
     const std::string program = prefix.path() + "/usr/bin/letravox";
     const std::string data = prefix.path() + "/usr/share/letravox";
@@ -157,7 +136,8 @@ TEST(Installed, FindsItsDataFromAnyFolderAndTheParentsFilesWin) {
         std::string list;
         for (const std::string& w : parents) list += w + "\r\n";
         if (own) cwd.write("words1.lib", list);
-        std::istringstream in(read_file(own ? cwd.path() + "/words1.lib" : data + "/words1.lib"));
+        std::istringstream in(
+            testsupport::read_file(own ? cwd.path() + "/words1.lib" : data + "/words1.lib"));
         std::vector<std::string> words{std::istream_iterator<std::string>(in), {}};
         ASSERT_EQ(words.size(), 38u);
         EnvVar set_home("HOME", home.path().c_str());
@@ -180,10 +160,12 @@ TEST(Installed, FindsItsDataFromAnyFolderAndTheParentsFilesWin) {
 // Every option that --help shows is in the manual page, and the page names the version.
 TEST(ManualPage, ListsEveryOptionOfHelp) {
     int status = 0;
-    std::string help = capture(std::string(LETRAVOX_BINARY) + " --help", status);
+    std::string help = testsupport::run_shell(std::string(LETRAVOX_BINARY) + " --help", status);
     ASSERT_EQ(status, 0);
-    std::string version = capture(std::string(LETRAVOX_BINARY) + " --version", status);
-    std::string page = read_file(std::string(LETRAVOX_SOURCE_DIR) + "/docs/letravox.6");
+    std::string version =
+        testsupport::run_shell(std::string(LETRAVOX_BINARY) + " --version", status);
+    std::string page =
+        testsupport::read_file(std::string(LETRAVOX_SOURCE_DIR) + "/docs/letravox.6");
     ASSERT_FALSE(page.empty());
 
     std::set<std::string> options;

@@ -15,20 +15,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/process.hpp"
+
 extern char** environ;
 
 namespace testsupport {
-namespace {
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-}  // namespace
-
 TempDir::TempDir() {
     std::string templ = (std::filesystem::temp_directory_path() / "letravox-test-XXXXXX").string();
     if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");

@@ -32,4 +32,9 @@ struct ProcessResult {
 
 ProcessResult run_process(const std::vector<std::string>& args, const ProcessOptions& opt = {});
 
+// The whole of a file, or "" when it cannot be read.
+std::string read_file(const std::string& path);
+// The standard output of a shell command, and its exit status (-1 when it did not exit).
+std::string run_shell(const std::string& command, int& status);
+
 }  // namespace testsupport

@@ -7,23 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_codes.hpp"
+
 namespace {
 
 using plat::Key;
 
-// The codes getch would give for the keys: a character, or 0 and the scan code.
-std::vector<int> codes(const std::vector<Key>& keys) {
-    std::vector<int> out;
-    for (const Key& k : keys) {
-        if (k.extended) {
-            out.push_back(0);
-            out.push_back(k.scan);
-        } else {
-            out.push_back(k.ascii);
-        }
-    }
-    return out;
-}
+using keytest::codes;
 
 TEST(SdlKeys, KeyPressesGiveTheDosCodes) {
     struct Case {

@@ -6,23 +6,14 @@
 
 #include <vector>
 
+#include "platform/key_codes.hpp"
+
 namespace {
 
 using plat::Key;
 using plat::WebKeyEvent;
 
-std::vector<int> codes(const std::vector<Key>& keys) {
-    std::vector<int> out;
-    for (const Key& k : keys) {
-        if (k.extended) {
-            out.push_back(0);
-            out.push_back(k.scan);
-        } else {
-            out.push_back(k.ascii);
-        }
-    }
-    return out;
-}
+using keytest::codes;
 
 enum Mods { NONE = 0, CTRL = 1, SHIFT = 2, ALT = 4, META = 8 };
 
