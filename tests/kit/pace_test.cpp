@@ -84,7 +84,7 @@ TEST_F(KitRun, LetterKaleidoscopeOfFortyItemsLastsAboutEightSecondsOnEveryDispla
 
 TEST_F(KitRun, LetterFlyInIsItsTenFramesOfWaitsAndLittleMore) {
     // Ten frames of 20 + 15 ms: 0.35 s of waits. The drawing of the growing letter was quick
-    // beside them; it may add at most a half again.
+    // beside them; it may add at most a quarter again.
     for (const char* display : kDisplays) {
         SCOPED_TRACE(display);
         start("", display);
@@ -96,7 +96,7 @@ TEST_F(KitRun, LetterFlyInIsItsTenFramesOfWaitsAndLittleMore) {
         finish();
         ASSERT_EQ(events("tone").size(), 20u);
         EXPECT_GE(took, 0.35);
-        EXPECT_LE(took, 0.35 * 1.5);
+        EXPECT_LE(took, 0.35 * 1.25);
     }
 }
 
