@@ -18,6 +18,7 @@
 #include "platform/dosrt.hpp"
 #include "platform/graphics.hpp"
 #include "platform/speaker.hpp"
+#include "platform/stop.hpp"
 #include "platform/trace.hpp"
 #include "record/record.hpp"
 #include "shell/shell.hpp"
@@ -372,6 +373,7 @@ std::string save_library_traced(int lib) {
 
 // Saves every library a changed item goes into; false, with the message shown, on failure.
 bool save_item_libraries(const RecordItem& item) {
+    FinishBeforeStop saving;  // a stop meanwhile leaves every library of the item saved
     bool ok = true;
     for (size_t i = 0; i < item.targets.size(); ++i) {
         const int lib = item.targets[i].library;

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "platform/datafiles.hpp"
+#include "platform/stop.hpp"
 #include "record/record.hpp"
 #include "speech/slb_internal.hpp"
 #include "speech/speech.hpp"
@@ -233,6 +234,8 @@ std::string record_load() {
 
 std::string record_save_library(int library) {
     if (library < 0 || library >= RECORD_LIBRARIES) return "no such library";
+    // A parent's second Ctrl-C lets the library and its takes reach the disk whole.
+    FinishBeforeStop saving;
     RecordLibraryState& s = record_libraries[library];
     const std::string user = record_user_dir(), takes = record_takes_dir();
     if (user.empty()) return "there is no user data folder (neither XDG_DATA_HOME nor HOME is set)";
