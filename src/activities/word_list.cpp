@@ -10,13 +10,13 @@
 #include <set>
 #include <string>
 
+#include "kit/base/state.hpp"
 #include "kit/kit.hpp"
 #include "platform/conio.hpp"
 #include "platform/cp437.hpp"
 #include "platform/datafiles.hpp"
 #include "platform/dosrt.hpp"
 #include "platform/graphics.hpp"
-#include "shell/shell.hpp"
 #include "speech/speech.hpp"
 #include "speech/word_voice.hpp"
 

@@ -8,10 +8,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "kit/base/state.hpp"
+#include "kit/base/widgets.hpp"
 #include "platform/conio.hpp"
 #include "platform/dosrt.hpp"
 #include "platform/graphics.hpp"
-#include "shell/shell.hpp"
 #include "speech/speech.hpp"
 
 namespace {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "activities/word_list.hpp"
+#include "kit/base/state.hpp"
+#include "kit/base/widgets.hpp"
 #include "kit/kit.hpp"
 #include "platform/capture.hpp"
 #include "platform/conio.hpp"
@@ -20,7 +22,7 @@
 #include "platform/speaker.hpp"
 #include "platform/trace.hpp"
 #include "record/record.hpp"
-#include "shell/shell.hpp"
+#include "speech/speech.hpp"
 #include "voice/slb_writer.hpp"
 
 namespace {
