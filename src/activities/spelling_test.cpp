@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "activities/activities.hpp"
-#include "activities/word_list.hpp"
+#include "activities/words.hpp"
 #include "kit/base/state.hpp"
 #include "kit/kaleidoscope.hpp"
 #include "kit/kit.hpp"

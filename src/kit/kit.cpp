@@ -14,6 +14,7 @@
 #include "platform/dosrt.hpp"
 #include "platform/graphics.hpp"
 #include "speech/speech.hpp"
+#include "speech/word_list.hpp"
 
 namespace {
 
@@ -114,4 +115,8 @@ int rand_scaled(int n) {
 
 void poll_key() {
     if (kbhit()) last_key = static_cast<signed char>(std::toupper(getch()));
+}
+
+void load_word_list() {
+    if (const char* message = word_list_load()) outtextxy(center_x, center_y, message);
 }

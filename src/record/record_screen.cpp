@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "activities/word_list.hpp"
 #include "kit/base/state.hpp"
 #include "kit/base/widgets.hpp"
 #include "kit/kit.hpp"
@@ -23,6 +22,7 @@
 #include "platform/trace.hpp"
 #include "record/record.hpp"
 #include "speech/speech.hpp"
+#include "speech/word_list.hpp"
 #include "voice/slb_writer.hpp"
 
 namespace {

@@ -19,7 +19,7 @@
 
 #include "platform/datafiles.hpp"
 #include "record/record.hpp"
-#include "speech/slb_internal.hpp"
+#include "speech/slb_format.hpp"
 #include "speech/speech.hpp"
 #include "speech/speech_keys.hpp"
 #include "voice/slb_writer.hpp"

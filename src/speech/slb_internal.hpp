@@ -1,19 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The speech module's own limits, result codes and inner steps, shared by its files, its tests
-// and its fuzz targets. The rest of the program uses only speech.hpp.
+// and its fuzz targets. The rest of the program uses speech.hpp and the file layout of
+// slb_format.hpp.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "speech/slb_format.hpp"
+
 inline constexpr size_t SLB_PATH_SIZE = 65;      // 64 characters and the terminating zero
-inline constexpr size_t SLB_KEY_MAX = 40;        // a key is compared on its first 40 characters
 inline constexpr size_t SLB_WINDOW_SIZE = 4000;  // the directory is read through this window
 inline constexpr size_t SLB_REFILL_SIZE = 2000;  // and topped up by this much at a time
-inline constexpr size_t SLB_HEADER_SIZE = 22;
-inline constexpr size_t SLB_ITEM_HEADER_SIZE = 12;
-inline constexpr char SLB_SIGNATURE[] = "Sonaweave Library\x1A";  // the 18 bytes at offset 0
-inline constexpr size_t SLB_SIGNATURE_SIZE = 18;
 
 // Result codes in SpeechParams::result.
 inline constexpr int16_t SLB_OK = 0;

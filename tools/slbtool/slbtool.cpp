@@ -25,7 +25,6 @@
 #include <string>
 #include <vector>
 
-#include "activities/word_list.hpp"
 #include "platform/conio.hpp"
 #include "platform/cp437.hpp"
 #include "platform/datafiles.hpp"
@@ -34,6 +33,7 @@
 #include "slbtool/slb_library.hpp"
 #include "speech/speech_keys.hpp"
 #include "speech/synth.hpp"
+#include "speech/word_list.hpp"
 #include "speech/word_voice.hpp"
 #include "voice/converter.hpp"
 #include "voice/slb_writer.hpp"
