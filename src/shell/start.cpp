@@ -9,6 +9,7 @@
 #include "platform/dosrt.hpp"
 #include "platform/graphics.hpp"
 #include "platform/platform.hpp"
+#include "shell/settings.hpp"
 #include "shell/shell.hpp"
 #include "speech/speech.hpp"
 
@@ -67,8 +68,8 @@ int letravox_main() {
     menu_key = 120;
     // The parent may start either switch off (--voice off, --rewards off or a settings
     // file); off is what the adult control's switch makes of on, so S and K still work.
-    reward_on = platform_config().rewards ? 1 : static_cast<int16_t>(~1);
-    voice_on = platform_config().voice ? 1 : static_cast<int16_t>(~1);
+    reward_on = shell_config.rewards ? 1 : static_cast<int16_t>(~1);
+    voice_on = shell_config.voice ? 1 : static_cast<int16_t>(~1);
     herc_shift = gfx_driver == HERCMONO ? 40 : 0;
     flush_keys();
     draw_menu_screen();

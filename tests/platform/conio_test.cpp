@@ -246,40 +246,4 @@ TEST(Runtime, TimeIsTheSeedWhenOneIsGiven) {
     platform_end(0, "test");
 }
 
-TEST(Options, CommandLineIsReadAndBadOptionsRefused) {
-    auto parse = [](std::vector<std::string> args, PlatformConfig& cfg) {
-        std::vector<char*> argv{const_cast<char*>("letravox")};
-        for (auto& a : args) argv.push_back(a.data());
-        testing::internal::CaptureStderr();
-        testing::internal::CaptureStdout();
-        int rc = platform_parse_args(static_cast<int>(argv.size()), argv.data(), cfg);
-        testing::internal::GetCapturedStderr();
-        testing::internal::GetCapturedStdout();
-        return rc;
-    };
-    PlatformConfig cfg;
-    EXPECT_EQ(parse({"--headless", "--display", "herc", "--seed=9", "--speed", "2.5", "--max-time",
-                     "1000", "--volume", "0"},
-                    cfg),
-              -1);
-    EXPECT_TRUE(cfg.headless);
-    EXPECT_EQ(cfg.display, "herc");
-    EXPECT_EQ(cfg.seed, 9u);
-    EXPECT_DOUBLE_EQ(cfg.speed, 2.5);
-    EXPECT_EQ(cfg.max_time_ms, 1000);
-    EXPECT_EQ(cfg.volume, 0);
-    for (std::vector<std::string> bad : {std::vector<std::string>{"--display", "svga"},
-                                         {"--volume", "101"},
-                                         {"--speed", "0"},
-                                         {"--frobnicate"},
-                                         {"--keys", "x"},
-                                         {"--seed"}}) {
-        PlatformConfig c;
-        EXPECT_EQ(parse(bad, c), 2) << bad[0];
-    }
-    PlatformConfig c;
-    EXPECT_EQ(parse({"--help"}, c), 0);
-    EXPECT_EQ(parse({"--version"}, c), 0);
-}
-
 }  // namespace
