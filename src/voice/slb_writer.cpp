@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr char kSignature[18] = {'S', 'o', 'n', 'a', 'w', 'e', 'a', 'v', 'e',
-                                 ' ', 'L', 'i', 'b', 'r', 'a', 'r', 'y', 0x1A};
-
 struct Run {
     uint8_t value;
     size_t length;
@@ -292,29 +289,29 @@ std::string slb_write_library(const std::string& path, const std::vector<SlbEntr
         const std::string key = slb_normalise_key(e.key);
         if (key.empty()) return "an entry has an empty key";
         if (key.find('\0') != std::string::npos) return "key \"" + key + "\" holds a zero byte";
-        if (key.size() > SLB_KEY_LIMIT)
+        if (key.size() > SLB_KEY_MAX)
             return "key \"" + key + "\" is " + std::to_string(key.size()) +
                    " characters long; the program compares only the first " +
-                   std::to_string(SLB_KEY_LIMIT) + ", so it could never be found";
+                   std::to_string(SLB_KEY_MAX) + ", so it could never be found";
         if (!seen.insert(key).second)
             return "key \"" + key + "\" comes twice (keys are the same without regard to case)";
-        if (e.bits.size() > SLB_MAX_ITEM_BYTES) {
+        if (e.bits.size() > SPEECH_BUFFER_SIZE) {
             char secs[32];
             std::snprintf(secs, sizeof secs, "%.1f",
-                          static_cast<double>(e.bits.size()) * 8 / (1193182.0 / 72));
+                          static_cast<double>(e.bits.size()) * 8 / SPEAKER_SAMPLE_RATE);
             return "key \"" + key + "\": the recording is " + secs + " s, " +
                    std::to_string(e.bits.size()) + " bytes; at most " +
-                   std::to_string(SLB_MAX_ITEM_BYTES) + " bytes (about 31.6 s) fit";
+                   std::to_string(SPEECH_BUFFER_SIZE) + " bytes (about 31.6 s) fit";
         }
         packed.push_back(pack_smallest(e.bits));
-        if (packed.back().bytes.size() > SLB_MAX_ITEM_BYTES)
+        if (packed.back().bytes.size() > SPEECH_BUFFER_SIZE)
             return "key \"" + key + "\": the packed recording is " +
                    std::to_string(packed.back().bytes.size()) + " bytes; at most " +
-                   std::to_string(SLB_MAX_ITEM_BYTES) + " fit";
+                   std::to_string(SPEECH_BUFFER_SIZE) + " fit";
     }
 
     // The header, the items one after the other, then the directory to the end of the file.
-    std::vector<uint8_t> file(kSignature, kSignature + sizeof kSignature);
+    std::vector<uint8_t> file(SLB_SIGNATURE, SLB_SIGNATURE + SLB_SIGNATURE_SIZE);
     put32(file, 0);  // the directory's offset, filled in below
     std::vector<uint32_t> offsets;
     for (size_t i = 0; i < entries.size(); ++i) {

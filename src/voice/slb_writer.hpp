@@ -8,10 +8,7 @@
 #include <string>
 #include <vector>
 
-// The program's buffers hold at most this many bytes, stored or decoded (about 31.6 s).
-inline constexpr size_t SLB_MAX_ITEM_BYTES = 65534;
-// The reader compares keys on their first 40 characters; a longer key could never be found.
-inline constexpr size_t SLB_KEY_LIMIT = 40;
+#include "voice/slb_format.hpp"
 
 // One packed form of a recording.
 struct SlbPacked {

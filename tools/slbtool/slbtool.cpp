@@ -476,7 +476,7 @@ int cmd_words(const std::vector<std::string>& args) {
     std::vector<SlbEntry> entries;
     for (const std::string& t : texts) {
         const std::string key = cp437::to_utf8(t);
-        if (key.size() > SLB_KEY_LIMIT) {
+        if (key.size() > SLB_KEY_MAX) {
             std::printf("%-12s longer than a library's key can be; the program makes it\n",
                         key.c_str());
             continue;
