@@ -329,7 +329,7 @@ void draw_screen() {
 
 void play_bits(const std::vector<uint8_t>& bits, bool own) {
     if (bits.empty()) return;
-    const auto n = static_cast<uint16_t>(std::min<size_t>(bits.size(), SLB_MAX_ITEM_BYTES));
+    const auto n = static_cast<uint16_t>(std::min<size_t>(bits.size(), SPEECH_BUFFER_SIZE));
     trace_event("take_play", {{"bytes", static_cast<unsigned>(n)},
                               {"ms", static_cast<double>(speaker_bytes_duration_us(n)) / 1000.0},
                               {"take", own}});
