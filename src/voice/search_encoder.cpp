@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <numbers>
 
 #include "platform/speaker.hpp"
+#include "voice/dsp.hpp"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kRate = SPEAKER_SAMPLE_RATE;
 
 // The gate looks at the recording's loudness over 10 ms, the level stage over 20 ms.
@@ -40,45 +41,17 @@ constexpr double kTrebleWeight = 0.6;
 // Back-pointers are kept for this many samples; the oldest half is then decided.
 constexpr size_t kTraceDepth = 2048;
 
-struct Biquad {
-    double b0, b1, b2, a1, a2;
-};
-
-// A Butterworth section by the bilinear transform (the audio cookbook's biquads).
-Biquad butterworth(bool high, double hz, double q) {
-    const double w = 2 * kPi * hz / kRate, alpha = std::sin(w) / (2 * q), c = std::cos(w);
-    const double a0 = 1 + alpha;
-    Biquad f{};
-    if (high) {
-        f.b0 = (1 + c) / 2 / a0;
-        f.b1 = -(1 + c) / a0;
-    } else {
-        f.b0 = (1 - c) / 2 / a0;
-        f.b1 = (1 - c) / a0;
-    }
-    f.b2 = f.b0;
-    f.a1 = -2 * c / a0;
-    f.a2 = (1 - alpha) / a0;
-    return f;
-}
-
-// A fourth-order Butterworth filter is two sections with these Qs.
-const double kQ4a = 1 / (2 * std::cos(kPi / 8)), kQ4b = 1 / (2 * std::cos(3 * kPi / 8));
-
+// The band filter and the treble filter, each a fourth-order Butterworth of two sections.
 struct Filters {
     Biquad l0, l1, h0, h1;
 };
 
 const Filters& filters() {
-    static const Filters f{butterworth(false, kBandHz, kQ4a), butterworth(false, kBandHz, kQ4b),
-                           butterworth(true, kTrebleHz, kQ4a), butterworth(true, kTrebleHz, kQ4b)};
+    const double* q = BUTTERWORTH4_Q;
+    static const Filters f{
+        butterworth(false, kBandHz, q[0], kRate), butterworth(false, kBandHz, q[1], kRate),
+        butterworth(true, kTrebleHz, q[0], kRate), butterworth(true, kTrebleHz, q[1], kRate)};
     return f;
-}
-
-// A transposed direct form II section: z holds its two states.
-inline void section_update(const Biquad& f, double in, double out, const double* z, double* nz) {
-    nz[0] = f.b1 * in - f.a1 * out + z[1];
-    nz[1] = f.b2 * in - f.a2 * out;
 }
 
 struct Path {
@@ -106,10 +79,10 @@ inline void extend(const Path& p, double hsum, double s, uint8_t bit, const Filt
     c.bit = bit;
     c.e = (bit ? 1.0 : -1.0) - s;
     c.v = c.e + hsum;
-    c.l1 = f.l0.b0 * c.v + p.lz[0][0];
-    c.l2 = f.l1.b0 * c.l1 + p.lz[1][0];
-    c.h1 = f.h0.b0 * c.e + p.hz[0][0];
-    c.h2 = f.h1.b0 * c.h1 + p.hz[1][0];
+    c.l1 = biquad_out(f.l0, c.v, p.lz[0]);
+    c.l2 = biquad_out(f.l1, c.l1, p.lz[1]);
+    c.h1 = biquad_out(f.h0, c.e, p.hz[0]);
+    c.h2 = biquad_out(f.h1, c.h1, p.hz[1]);
     c.cost = p.cost + c.l2 * c.l2 + kTrebleWeight * c.h2 * c.h2;
 }
 
@@ -118,10 +91,10 @@ inline void commit(const Path& parent, const Candidate& c, const Filters& f, Pat
     child.bit = c.bit;
     child.hist[0] = c.e;
     for (int i = 1; i < SEARCH_ORDER; ++i) child.hist[i] = parent.hist[i - 1];
-    section_update(f.l0, c.v, c.l1, parent.lz[0], child.lz[0]);
-    section_update(f.l1, c.l1, c.l2, parent.lz[1], child.lz[1]);
-    section_update(f.h0, c.e, c.h1, parent.hz[0], child.hz[0]);
-    section_update(f.h1, c.h1, c.h2, parent.hz[1], child.hz[1]);
+    biquad_update(f.l0, c.v, c.l1, parent.lz[0], child.lz[0]);
+    biquad_update(f.l1, c.l1, c.l2, parent.lz[1], child.lz[1]);
+    biquad_update(f.h0, c.e, c.h1, parent.hz[0], child.hz[0]);
+    biquad_update(f.h1, c.h1, c.h2, parent.hz[1], child.hz[1]);
 }
 
 // Centred moving RMS over `window` samples (odd), the signal taken as 0 beyond its ends.
@@ -158,7 +131,7 @@ std::array<double, SEARCH_ORDER> hop_weights(const std::vector<double>& s, size_
     for (int i = 0; i <= SEARCH_ORDER; ++i) {
         double acc = 0;
         for (size_t j = 0; j + static_cast<size_t>(i) < kLpcWindow; ++j) acc += u[j] * u[j + i];
-        const double lag = 2 * kPi * kLagWindowHz * i / kRate;
+        const double lag = 2 * std::numbers::pi * kLagWindowHz * i / kRate;
         r[i] = acc * std::exp(-0.5 * lag * lag);
     }
     r[0] *= kWhiteNoise;
@@ -198,12 +171,10 @@ inline void put_bit(std::vector<uint8_t>& out, size_t i, uint8_t bit) {
 SearchPlan search_plan(const std::vector<float>& xf, double gate_db, double noise_margin_db) {
     SearchPlan plan;
     const size_t n = xf.size();
-    // A sample that is not a number (a broken float WAV) is silence: one NaN would otherwise
-    // spread through every filter and leave the search nothing to compare.
     std::vector<double> x(n);
     double peak = 0;
     for (size_t i = 0; i < n; ++i) {
-        x[i] = std::isfinite(xf[i]) ? xf[i] : 0.0;
+        x[i] = silence_if_not_a_number(xf[i]);
         peak = std::max(peak, std::fabs(x[i]));
     }
 
@@ -235,14 +206,10 @@ SearchPlan search_plan(const std::vector<float>& xf, double gate_db, double nois
     // Conditioning: no rumble, the spectrum tilted up towards the formants.
     std::vector<double> c(n);
     {
-        const Biquad hp = butterworth(true, 200, std::sqrt(0.5));
+        const Biquad hp = butterworth(true, 200, std::sqrt(0.5), kRate);
         double z[2] = {0, 0}, prev = 0;
         for (size_t i = 0; i < n; ++i) {
-            const double y = hp.b0 * x[i] + z[0];
-            double nz[2];
-            section_update(hp, x[i], y, z, nz);
-            z[0] = nz[0];
-            z[1] = nz[1];
+            const double y = biquad_step(hp, x[i], z);
             c[i] = y - kPreEmphasis * prev;
             prev = y;
         }
@@ -264,7 +231,8 @@ SearchPlan search_plan(const std::vector<float>& xf, double gate_db, double nois
 
     std::vector<double> hann(kLpcWindow);
     for (size_t j = 0; j < kLpcWindow; ++j)
-        hann[j] = 0.5 - 0.5 * std::cos(2 * kPi * static_cast<double>(j) / (kLpcWindow - 1));
+        hann[j] =
+            0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(j) / (kLpcWindow - 1));
     const size_t hops = (n + SEARCH_HOP - 1) / SEARCH_HOP;
     plan.weights.resize(hops);
     for (size_t h = 0; h < hops; ++h) plan.weights[h] = hop_weights(plan.target, h, hann);
