@@ -166,6 +166,98 @@ inline void put_bit(std::vector<uint8_t>& out, size_t i, uint8_t bit) {
     if (bit) out[i >> 3] |= static_cast<uint8_t>(0x80 >> (i & 7));
 }
 
+// Back-pointers: row(t)[j] holds survivor j's parent at t - 1 (low bits) and its bit at t (top
+// bit), for the last kTraceDepth samples.
+class TraceRing {
+  public:
+    TraceRing() : ring_(kTraceDepth * SEARCH_MAX_PATHS) {}
+    uint8_t* row(size_t t) { return ring_.data() + (t % kTraceDepth) * SEARCH_MAX_PATHS; }
+
+  private:
+    std::vector<uint8_t> ring_;
+};
+
+// Every path, once with each bit, or with its own bit again where the sample is held. Gives
+// the number of candidates.
+int extend_paths(const Path* cur, int m, const SearchPlan& plan, size_t t, const Filters& f,
+                 Candidate* cand) {
+    const double* w = plan.weights[t / SEARCH_HOP].data();
+    const double s = plan.target[t];
+    const bool held = plan.held[t] != 0;
+    int nc = 0;
+    for (int p = 0; p < m; ++p) {
+        const double hsum = history_sum(cur[p], w);
+        if (held) {
+            extend(cur[p], hsum, s, cur[p].bit, f, cand[nc]);
+            cand[nc++].parent = static_cast<uint8_t>(p);
+        } else {
+            for (uint8_t bit = 0; bit < 2; ++bit) {
+                extend(cur[p], hsum, s, bit, f, cand[nc]);
+                cand[nc++].parent = static_cast<uint8_t>(p);
+            }
+        }
+    }
+    return nc;
+}
+
+// The candidates that survive, in order: the cheapest `max_paths`, ties to the earlier
+// candidate, kept in candidate order. Gives how many.
+int choose_survivors(const Candidate* cand, int nc, int max_paths, uint8_t* order) {
+    for (int i = 0; i < nc; ++i) order[i] = static_cast<uint8_t>(i);
+    if (nc <= max_paths) return nc;
+    std::nth_element(order, order + max_paths, order + nc,
+                     [&](uint8_t a, uint8_t b) { return candidate_less(cand, a, b); });
+    uint64_t chosen = 0;
+    for (int i = 0; i < max_paths; ++i) chosen |= uint64_t{1} << order[i];
+    for (int i = 0; chosen; ++i, chosen &= chosen - 1)
+        order[i] = static_cast<uint8_t>(std::countr_zero(chosen));
+    return max_paths;
+}
+
+int cheapest(const Path* cur, int m) {
+    int best = 0;
+    for (int j = 1; j < m; ++j)
+        if (cur[j].cost < cur[best].cost) best = j;
+    return best;
+}
+
+// Writes the bits of survivor k at `last` and its ancestors back to `first`.
+void trace_back(TraceRing& ring, size_t last, uint8_t k, size_t first, std::vector<uint8_t>& out) {
+    for (size_t u = last + 1; u-- > first;) {
+        const uint8_t e = ring.row(u)[k];
+        put_bit(out, u, e >> 7);
+        k = e & 0x7F;
+    }
+}
+
+// Decides the bits from `decided` up to the mark halfway through the ring: follows every path
+// at t back to its ancestor at the mark, takes the cheapest path's, and drops the paths that do
+// not descend from it (in practice all of them do long before), so that the bits written are
+// one path's bits. Gives the paths left; the bits before the mark + 1 are then written.
+int decide_older_half(TraceRing& ring, size_t t, size_t decided, Path* cur, int m,
+                      std::vector<uint8_t>& out) {
+    const size_t mark = decided + kTraceDepth / 2 - 1;
+    uint8_t at_mark[SEARCH_MAX_PATHS];
+    for (int j = 0; j < m; ++j) at_mark[j] = static_cast<uint8_t>(j);
+    for (size_t u = t; u > mark; --u) {
+        const uint8_t* r = ring.row(u);
+        for (int j = 0; j < m; ++j) at_mark[j] = r[at_mark[j]] & 0x7F;
+    }
+    const uint8_t root = at_mark[cheapest(cur, m)];
+    uint8_t* row = ring.row(t);
+    int kept = 0;
+    for (int j = 0; j < m; ++j) {
+        if (at_mark[j] != root) continue;
+        if (kept != j) {
+            cur[kept] = cur[j];
+            row[kept] = row[j];
+        }
+        ++kept;
+    }
+    trace_back(ring, mark, root, decided, out);
+    return kept;
+}
+
 }  // namespace
 
 SearchPlan search_plan(const std::vector<float>& xf, double gate_db, double noise_margin_db) {
@@ -251,45 +343,17 @@ std::vector<uint8_t> search_encode(const SearchPlan& plan, int paths, double* co
     Path buf_a[SEARCH_MAX_PATHS], buf_b[SEARCH_MAX_PATHS];
     Path *cur = buf_a, *next = buf_b;
     Candidate cand[2 * SEARCH_MAX_PATHS];
-    uint8_t order[2 * SEARCH_MAX_PATHS], at_mark[SEARCH_MAX_PATHS];
-    // ring[t % depth][j]: survivor j's parent at t - 1 (low bits) and its bit at t (top bit).
-    std::vector<uint8_t> ring(kTraceDepth * SEARCH_MAX_PATHS);
-    auto ring_row = [&](size_t t) { return ring.data() + (t % kTraceDepth) * SEARCH_MAX_PATHS; };
+    uint8_t order[2 * SEARCH_MAX_PATHS];
+    TraceRing ring;
 
     cur[0] = Path{};  // bit 0, the filters at rest
     int m = 1;
     size_t decided = 0;  // bits before this are written
 
     for (size_t t = 0; t < n; ++t) {
-        const double* w = plan.weights[t / SEARCH_HOP].data();
-        const double s = plan.target[t];
-        const bool held = plan.held[t] != 0;
-        int nc = 0;
-        for (int p = 0; p < m; ++p) {
-            const double hsum = history_sum(cur[p], w);
-            if (held) {
-                extend(cur[p], hsum, s, cur[p].bit, f, cand[nc]);
-                cand[nc++].parent = static_cast<uint8_t>(p);
-            } else {
-                for (uint8_t bit = 0; bit < 2; ++bit) {
-                    extend(cur[p], hsum, s, bit, f, cand[nc]);
-                    cand[nc++].parent = static_cast<uint8_t>(p);
-                }
-            }
-        }
-        int keep = nc;
-        for (int i = 0; i < nc; ++i) order[i] = static_cast<uint8_t>(i);
-        if (nc > max_paths) {
-            // The cheapest, ties to the earlier candidate, kept in candidate order.
-            std::nth_element(order, order + max_paths, order + nc,
-                             [&](uint8_t a, uint8_t b) { return candidate_less(cand, a, b); });
-            uint64_t chosen = 0;
-            for (int i = 0; i < max_paths; ++i) chosen |= uint64_t{1} << order[i];
-            for (int i = 0; chosen; ++i, chosen &= chosen - 1)
-                order[i] = static_cast<uint8_t>(std::countr_zero(chosen));
-            keep = max_paths;
-        }
-        uint8_t* row = ring_row(t);
+        const int nc = extend_paths(cur, m, plan, t, f, cand);
+        const int keep = choose_survivors(cand, nc, max_paths, order);
+        uint8_t* row = ring.row(t);
         for (int j = 0; j < keep; ++j) {
             const Candidate& c = cand[order[j]];
             commit(cur[c.parent], c, f, next[j]);
@@ -297,50 +361,14 @@ std::vector<uint8_t> search_encode(const SearchPlan& plan, int paths, double* co
         }
         std::swap(cur, next);
         m = keep;
-
         if (t + 1 - decided == kTraceDepth) {
-            // Decide the older half: follow every path back to its ancestor at the mark, take
-            // the cheapest path's, and drop the paths that do not descend from it (in practice
-            // all of them do long before), so that the bits written are one path's bits.
-            const size_t mark = decided + kTraceDepth / 2 - 1;
-            for (int j = 0; j < m; ++j) at_mark[j] = static_cast<uint8_t>(j);
-            for (size_t u = t; u > mark; --u) {
-                const uint8_t* r = ring_row(u);
-                for (int j = 0; j < m; ++j) at_mark[j] = r[at_mark[j]] & 0x7F;
-            }
-            int best = 0;
-            for (int j = 1; j < m; ++j)
-                if (cur[j].cost < cur[best].cost) best = j;
-            const uint8_t root = at_mark[best];
-            int kept = 0;
-            for (int j = 0; j < m; ++j) {
-                if (at_mark[j] != root) continue;
-                if (kept != j) {
-                    cur[kept] = cur[j];
-                    row[kept] = row[j];
-                }
-                ++kept;
-            }
-            m = kept;
-            uint8_t k = root;
-            for (size_t u = mark + 1; u-- > decided;) {
-                const uint8_t e = ring_row(u)[k];
-                put_bit(out, u, e >> 7);
-                k = e & 0x7F;
-            }
-            decided = mark + 1;
+            m = decide_older_half(ring, t, decided, cur, m, out);
+            decided += kTraceDepth / 2;
         }
     }
-    int best = 0;
-    for (int j = 1; j < m; ++j)
-        if (cur[j].cost < cur[best].cost) best = j;
+    const int best = cheapest(cur, m);
     if (cost) *cost = cur[best].cost;
-    uint8_t k = static_cast<uint8_t>(best);
-    for (size_t u = n; u-- > decided;) {
-        const uint8_t e = ring_row(u)[k];
-        put_bit(out, u, e >> 7);
-        k = e & 0x7F;
-    }
+    trace_back(ring, n - 1, static_cast<uint8_t>(best), decided, out);
     return out;
 }
 
