@@ -39,7 +39,11 @@ int break_handler() {
     return 1;
 }
 
-int letravox_main() {
+namespace {
+
+// The drivers and the font, the graphics, the buffers the exit question and the voice need,
+// the random numbers and the switches, and the menu with its greeting.
+void start_up() {
     if (registerfarbgidriver(CGA_driver_far) < 0 || registerfarbgidriver(EGAVGA_driver_far) < 0 ||
         registerfarbgidriver(Herc_driver_far) < 0 || registerfarbgifont(triplex_font_far) < 0)
         dos::exit(1);
@@ -74,7 +78,10 @@ int letravox_main() {
     flush_keys();
     draw_menu_screen();
     if (voice_on == 1) say_from_banger("HI");
+}
 
+// Menu letters run their items until Esc is confirmed; any other key asks for a letter.
+void run_menu() {
     while (menu_key != 27) {
         menu_key = static_cast<signed char>(std::toupper(getch()));
         struct Entry {
@@ -102,7 +109,9 @@ int letravox_main() {
         if (menu_key == 27) confirm_exit();
         flush_keys();
     }
+}
 
+void say_goodbye_and_close() {
     menu_pos = 9;
     acknowledge_choice();
     // The goodbye is said whether or not the voice is switched on.
@@ -117,5 +126,13 @@ int letravox_main() {
     exit_image = nullptr;
     flush_keys();
     speech_close();
+}
+
+}  // namespace
+
+int letravox_main() {
+    start_up();
+    run_menu();
+    say_goodbye_and_close();
     return 0;
 }

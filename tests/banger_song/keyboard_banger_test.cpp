@@ -573,4 +573,39 @@ TEST_F(Banger, TwoColourDisplaysShiftTheBoxAndBlackenItsWord) {
     }
 }
 
+// The pace of a burst that no key ends, on the virtual clock: 40 items of stars about 8 s
+// (taken as within a quarter of it), and the 200 items of pixels at most 10 s. Pixels are the
+// cheapest stamp, but a burst of them that flashes by in less than half the stars' time is
+// not the banger's pace either.
+TEST_F(Banger, BurstsKeepTheirPaceOnEveryDisplay) {
+    struct Case {
+        const char* display;
+        long seed;
+    };
+    const Case cases[] = {{"vga", 1},   {"vga", 2}, {"vga", 3},  {"ega", 1},
+                          {"ega64", 1}, {"cga", 1}, {"mcga", 2}, {"herc", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.display) + " seed " + std::to_string(c.seed));
+        RunOptions o = options(c.display, c.seed);
+        o.keys = "<idle>A<wait 1000000000>";
+        o.max_time_ms = 150000;
+        RunResult r = testsupport::run_headless(o);
+        auto turns = turns_of(r);
+        ASSERT_GE(turns.size(), 5u) << r.trace_text();
+        // Turn 1 stamps stars, turn 5 pixels (which raise the burst to 200 items).
+        const Turn& stars = turns[0];
+        const Turn& pixels = turns[4];
+        ASSERT_TRUE(stars.ended && !stars.interrupted);
+        ASSERT_TRUE(pixels.ended && !pixels.interrupted);
+        ASSERT_EQ(stars.end_step, 399) << "a star item has 400 steps";
+        ASSERT_EQ(pixels.end_item, 200);
+        const double per_40 = (stars.end - stars.start) / 1000 * 40 / stars.end_item;
+        EXPECT_GE(per_40, 6.0);
+        EXPECT_LE(per_40, 10.0);
+        const double pixel_s = (pixels.end - pixels.start) / 1000;
+        EXPECT_GE(pixel_s, 4.0);
+        EXPECT_LE(pixel_s, 10.0);
+    }
+}
+
 }  // namespace

@@ -334,17 +334,14 @@ void check_rows(const Screen& s) {
     EXPECT_TRUE(empty_at(after, 60, s.row1_y));
 }
 
-TEST(FindTheLetter, FoundAndMissedRowsOnEga) {
-    check_rows({"ega", 639, 349, true, 15, 40, 349 - 50, testsupport::palette(4)});
-}
-
-TEST(FindTheLetter, FoundAndMissedRowsOnCga) {
-    check_rows({"cga", 639, 199, false, 15, 40, 199 - 50, testsupport::palette(0)});
-}
-
+const Screen kEga{"ega", 639, 349, true, 15, 40, 349 - 50, testsupport::palette(4)};
+const Screen kCga{"cga", 639, 199, false, 15, 40, 199 - 50, testsupport::palette(0)};
+const Screen kMcga{"mcga", 639, 199, false, 15, 40, 199 - 50, testsupport::palette(0)};
 // Hercules is wide enough for 39 and 40 at the end of the second row (41 would be at 660).
-TEST(FindTheLetter, FoundAndMissedRowsOnHercules) {
-    check_rows({"herc", 719, 347, false, 20, 50, 347 - 60, testsupport::palette(0)});
+const Screen kHerc{"herc", 719, 347, false, 20, 50, 347 - 60, testsupport::palette(0)};
+
+TEST(FindTheLetter, FoundAndMissedRowsOnEachScreen) {
+    for (const Screen& s : {kEga, kCga, kHerc}) check_rows(s);
 }
 
 // On the two-colour and Hercules screens the big rows and the rising and sinking letter pass
@@ -387,16 +384,8 @@ void check_rows_whole(const Screen& s) {
     EXPECT_GE(checked, 49);
 }
 
-TEST(FindTheLetter, CollectedRowsStayWholeOnCga) {
-    check_rows_whole({"cga", 639, 199, false, 15, 40, 199 - 50, testsupport::palette(0)});
-}
-
-TEST(FindTheLetter, CollectedRowsStayWholeOnMcga) {
-    check_rows_whole({"mcga", 639, 199, false, 15, 40, 199 - 50, testsupport::palette(0)});
-}
-
-TEST(FindTheLetter, CollectedRowsStayWholeOnHercules) {
-    check_rows_whole({"herc", 719, 347, false, 20, 50, 347 - 60, testsupport::palette(0)});
+TEST(FindTheLetter, CollectedRowsStayWholeOnTwoColourAndHercules) {
+    for (const Screen& s : {kCga, kMcga, kHerc}) check_rows_whole(s);
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ TEST(Keys, ScriptTokensGiveTheCodesDosGave) {
         {"<Esc><Enter><Space><Tab><Backspace>", {27, 13, 32, 9, 8}},
         {"<Ctrl-A><ctrl-z><Ctrl-Y>", {1, 26, 25}},
         {"<F1><F10>", {0, 59, 0, 68}},
+        {"<F11><F12>", {0, 133, 0, 134}},
         {"<Up><Down><Left><Right>", {0, 72, 0, 80, 0, 75, 0, 77}},
         {"<Home><End><PgUp><PgDn><Ins><Del>", {0, 71, 0, 79, 0, 73, 0, 81, 0, 82, 0, 83}},
         {"<lt><code 0><code 200>", {'<', 0, 200}},

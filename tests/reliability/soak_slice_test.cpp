@@ -4,6 +4,8 @@
 // step with its script to the goodbye. Built with the sanitizers, any report fails it.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "reliability/reliability.hpp"
 
 namespace {
@@ -17,6 +19,12 @@ struct Slice {
     int max_x, max_y;
     bool every_item;  // the slice plays every menu item
 };
+
+// Failure messages name the slice by its fields, not by its bytes.
+void PrintTo(const Slice& s, std::ostream* os) {
+    *os << s.display << " seed " << s.seed << ", " << s.minutes << " min, " << s.max_x << "x"
+        << s.max_y << (s.every_item ? ", every item" : "");
+}
 
 class SoakSlice : public testing::TestWithParam<Slice> {};
 

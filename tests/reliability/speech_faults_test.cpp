@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct LibraryFault {
     std::vector<std::string> missing, empty;
     std::set<int> say_failures;
 };
+
+void PrintTo(const LibraryFault& f, std::ostream* os) {
+    *os << f.name;
+}
 
 class BrokenLibraries : public testing::TestWithParam<LibraryFault> {};
 

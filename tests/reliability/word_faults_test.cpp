@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,10 @@ struct WordFault {
     std::vector<std::string> expect;  // the words of the table, where a case knows them
     bool empty_words;                 // the list has no word: the activities leave on a key
 };
+
+void PrintTo(const WordFault& f, std::ostream* os) {
+    *os << f.name;
+}
 
 std::vector<std::string> default_words() {
     std::vector<std::string> w;

@@ -112,39 +112,6 @@ TEST(SpellingTest, ThreeMissesShowTheLetterWithTheCorrectAndWithholdThePoints) {
     EXPECT_EQ(shown.rgb, typed_c.rgb);
 }
 
-TEST(SpellingTest, SpaceSaysTheWordAgainAndIsNoTry) {
-    VoiceDir dir;
-    dir.words(joined(repeated("CAT"), "\n"));
-    WordRun run =
-        run_in(dir, kRewardsOff + "<idle>G<idle><Space><idle>C<idle><Space><idle>A<idle>T" +
-                        "<idle><Esc>");
-    ASSERT_EQ(run.turns().size(), 2u);
-    const std::string word = wordtest::said_word(run.turn_indexes()[0], "CAT");
-    EXPECT_EQ(classed(answered(run, 0)),
-              (std::vector<std::string>{word, "C", word, "A", "T", "praise"}));
-    EXPECT_EQ(score_of(run, 1), 10);
-}
-
-TEST(SpellingTest, KeysAreUpperCasedAndAFunctionKeyIsOneWrongTry) {
-    VoiceDir dir;
-    dir.words(joined(repeated("CAT"), "\n"));
-    WordRun run = run_in(dir, kRewardsOff + "<idle>G<idle>c<idle><F1><idle>a<idle>t<idle><Esc>");
-    ASSERT_EQ(run.turns().size(), 2u);
-    // The 0 of F1 is a wrong try with no name; its scan code is flushed, not a second try.
-    EXPECT_EQ(classed(answered(run, 0)),
-              (std::vector<std::string>{"C", "wrong", "A", "T", "praise"}));
-    EXPECT_EQ(score_of(run, 1), 10);
-}
-
-TEST(SpellingTest, DigitsAndSignsAreTypedAsThemselvesAndNotNamed) {
-    VoiceDir dir;
-    dir.words(joined(repeated("1+"), "\n"));
-    WordRun run = run_in(dir, kRewardsOff + "<idle>G<idle>1<idle>=<idle>+<idle><Esc>");
-    ASSERT_EQ(run.turns().size(), 2u);
-    EXPECT_EQ(classed(answered(run, 0)), (std::vector<std::string>{"wrong", "praise"}));
-    EXPECT_EQ(score_of(run, 1), 10);
-}
-
 TEST(SpellingTest, EscAtALetterPromptEndsWithoutPointsPraiseOrReward) {
     VoiceDir dir;
     dir.words(joined(repeated("CAT"), "\n"));
@@ -300,19 +267,62 @@ TEST(SpellingTest, AShortListNeverGivesATurnOnABlank) {
         EXPECT_EQ(score_of(all, n), 10 * static_cast<int>(n)) << all.r.trace_text();
 }
 
-// Words are upper-cased when the list is loaded, so a list written in small letters can be
-// typed, in small letters or capitals. (A small letter in the list used to be untypable.)
-TEST(SpellingTest, ASmallLetterListIsSpelledInCapitals) {
-    VoiceDir dir;
-    dir.words(joined(repeated("cat"), "\n"));
-    dir.words_library({"CAT"});
-    WordRun run = run_in(
-        dir, kRewardsOff + "<idle>G<idle>c<idle>a<idle>t<idle>C<idle>A<idle>T" + "<idle><Esc>");
-    ASSERT_EQ(run.turns().size(), 3u) << run.r.trace_text();
-    EXPECT_EQ(run.turns()[0].value("word", ""), "CAT");
-    EXPECT_EQ(classed(answered(run, 0)), (std::vector<std::string>{"C", "A", "T", "praise"}));
-    EXPECT_EQ(score_of(run, 1), 10);
-    EXPECT_EQ(score_of(run, 2), 20);
+// One list of one word, typed at: what is said after the asking step of the first turn, and
+// the score at the start of each later turn. "WORD" stands for the word as the voice says it.
+// Space says the word again and is no try; keys are upper-cased, and a function key is one
+// wrong try with no name (its scan code is flushed, not a second try); digits and signs are
+// typed as themselves and not named; a list in small letters is upper-cased when it is loaded,
+// so it can be typed in small letters or capitals (a small letter in the list used to be
+// untypable).
+TEST(SpellingTest, KeysTypedAtTheLetterPrompts) {
+    struct Case {
+        const char* what;
+        const char* list_word;
+        std::vector<std::string> library;  // the words library's words; none: the voice's
+        std::string keys;                  // after G
+        const char* shown_word;            // the word of the turns
+        std::vector<std::string> answered;
+        std::vector<int> scores;  // at the start of turns 2, 3, ...
+    };
+    const Case cases[] = {
+        {"space says the word again",
+         "CAT",
+         {},
+         "<idle><Space><idle>C<idle><Space><idle>A<idle>T",
+         "CAT",
+         {"WORD", "C", "WORD", "A", "T", "praise"},
+         {10}},
+        {"small letters and a function key",
+         "CAT",
+         {},
+         "<idle>c<idle><F1><idle>a<idle>t",
+         "CAT",
+         {"C", "wrong", "A", "T", "praise"},
+         {10}},
+        {"digits and signs", "1+", {}, "<idle>1<idle>=<idle>+", "1+", {"wrong", "praise"}, {10}},
+        {"a list in small letters",
+         "cat",
+         {"CAT"},
+         "<idle>c<idle>a<idle>t<idle>C<idle>A<idle>T",
+         "CAT",
+         {"C", "A", "T", "praise"},
+         {10, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VoiceDir dir;
+        dir.words(joined(repeated(c.list_word), "\n"));
+        if (!c.library.empty()) dir.words_library(c.library);
+        WordRun run = run_in(dir, kRewardsOff + "<idle>G" + c.keys + "<idle><Esc>");
+        ASSERT_EQ(run.turns().size(), c.scores.size() + 1) << run.r.trace_text();
+        EXPECT_EQ(run.turns()[0].value("word", ""), c.shown_word);
+        std::vector<std::string> want = c.answered;
+        for (std::string& k : want)
+            if (k == "WORD") k = wordtest::said_word(run.turn_indexes()[0], c.shown_word);
+        EXPECT_EQ(classed(answered(run, 0)), want);
+        for (size_t n = 0; n < c.scores.size(); ++n)
+            EXPECT_EQ(score_of(run, n + 1), c.scores[n]) << "turn " << n + 2;
+    }
 }
 
 }  // namespace
