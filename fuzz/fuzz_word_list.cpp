@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "activities/word_list.hpp"
+#include "activities/words.hpp"
+#include "kit/kit.hpp"
 #include "platform/cp437.hpp"
 #include "platform/platform.hpp"
 

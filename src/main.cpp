@@ -2,12 +2,13 @@
 // Letravox: a talking alphabet and spelling program for young children.
 #include "platform/platform.hpp"
 #include "record/record.hpp"
+#include "shell/settings.hpp"
 #include "shell/shell.hpp"
 
 int main(int argc, char** argv) {
-    PlatformConfig cfg;
-    int rc = platform_parse_args(argc, argv, cfg);
+    int rc = shell_parse_args(argc, argv, shell_config);
     if (rc >= 0) return rc;
-    if (cfg.record_voice && cfg.reset_voice) return record_voice_reset();
-    return platform_run(cfg, cfg.record_voice ? record_voice_main : letravox_main);
+    if (shell_config.record_voice && shell_config.reset_voice) return record_voice_reset();
+    return platform_run(shell_config.platform,
+                        shell_config.record_voice ? record_voice_main : letravox_main);
 }

@@ -87,7 +87,6 @@ bool begin(PlatformConfig& cfg, const std::string& dir) {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ::setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
     cfg.window = true;
-    cfg.record_voice = true;
     cfg.data_dir = LETRAVOX_BUILD_DIR "/data";
     return platform_begin(cfg);
 }

@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "activities/activities.hpp"
+#include "kit/base/state.hpp"
 #include "kit/kit.hpp"
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
-#include "shell/shell.hpp"
 #include "speech/speech.hpp"
 
 namespace {

@@ -5,12 +5,13 @@
 #include <cstdint>
 
 #include "activities/activities.hpp"
+#include "kit/base/state.hpp"
+#include "kit/base/widgets.hpp"
 #include "kit/kaleidoscope.hpp"
 #include "kit/kit.hpp"
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
 #include "platform/trace.hpp"
-#include "shell/shell.hpp"
 #include "speech/speech.hpp"
 
 namespace {

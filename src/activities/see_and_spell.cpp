@@ -3,14 +3,14 @@
 // left, said, spelled letter by letter in two rows of big copies, said again, and on a key flown
 // out shrinking to the right. Space repeats the saying and spelling; Esc ends the activity.
 #include "activities/activities.hpp"
-#include "activities/word_list.hpp"
+#include "activities/words.hpp"
+#include "kit/base/state.hpp"
 #include "kit/kaleidoscope.hpp"
 #include "kit/kit.hpp"
 #include "platform/conio.hpp"
 #include "platform/cp437.hpp"
 #include "platform/graphics.hpp"
 #include "platform/trace.hpp"
-#include "shell/shell.hpp"
 #include "speech/speech.hpp"
 
 namespace {

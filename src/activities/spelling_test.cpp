@@ -7,14 +7,14 @@
 #include <cstring>
 
 #include "activities/activities.hpp"
-#include "activities/word_list.hpp"
+#include "activities/words.hpp"
+#include "kit/base/state.hpp"
 #include "kit/kaleidoscope.hpp"
 #include "kit/kit.hpp"
 #include "platform/conio.hpp"
 #include "platform/cp437.hpp"
 #include "platform/graphics.hpp"
 #include "platform/trace.hpp"
-#include "shell/shell.hpp"
 #include "speech/speech.hpp"
 
 namespace {

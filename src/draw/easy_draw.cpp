@@ -5,10 +5,11 @@
 
 #include <cctype>
 
+#include "kit/base/state.hpp"
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
 #include "platform/mouse.hpp"
-#include "shell/shell.hpp"
+#include "speech/speech.hpp"
 
 namespace {
 

@@ -6,11 +6,12 @@
 
 #include <cstdint>
 
+#include "kit/base/state.hpp"
 #include "kit/kit.hpp"
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
 #include "platform/trace.hpp"
-#include "shell/shell.hpp"
+#include "speech/speech.hpp"
 
 namespace {
 

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "kit/base/state.hpp"
+#include "kit/base/widgets.hpp"
 #include "platform/conio.hpp"
 #include "platform/dosrt.hpp"
 #include "platform/graphics.hpp"
-#include "shell/shell.hpp"
 #include "speech/speech.hpp"
+#include "speech/word_list.hpp"
 
 namespace {
 
@@ -113,4 +115,8 @@ int rand_scaled(int n) {
 
 void poll_key() {
     if (kbhit()) last_key = static_cast<signed char>(std::toupper(getch()));
+}
+
+void load_word_list() {
+    if (const char* message = word_list_load()) outtextxy(center_x, center_y, message);
 }

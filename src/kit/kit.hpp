@@ -24,3 +24,7 @@ void poll_key();
 void zoom_style(int16_t k);
 void zoom_show(const char* text, int16_t wait);
 void zoom_in_letter(bool poll);
+
+// Loads the word list (speech/word_list.hpp) and shows its message, if any, at the screen's
+// centre in the current colour and style.
+void load_word_list();

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The praise burst: a target of shrinking coloured ellipses over a rising tone sweep, then two
 // words of praise.
+#include "kit/base/state.hpp"
 #include "kit/kit.hpp"
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
-#include "shell/shell.hpp"
 #include "speech/speech.hpp"
 
 void praise_burst() {

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The zoom: a big letter (or word) that flies in as it grows, each frame with a pair of tones.
+#include "kit/base/state.hpp"
 #include "kit/kit.hpp"
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
-#include "shell/shell.hpp"
+#include "speech/speech.hpp"
 
 int16_t zoom_x, zoom_y;
 

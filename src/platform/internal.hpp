@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_keys.hpp"
 #include "platform/platform.hpp"
 
 namespace plat {
@@ -57,6 +58,10 @@ inline Key key_ext(uint8_t scan) {
     k.extended = true;
     k.scan = scan;
     return k;
+}
+// The key of a code from the DOS key table that gives one (DosCode::gives_key).
+inline Key key_of(const DosCode& c) {
+    return c.kind == DosCode::Extended ? key_ext(c.code) : key_char(c.code);
 }
 // Queue a key as typed; false when the 15-key buffer was full and the key was dropped.
 bool key_push(const Key& k);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The command line, and a run from start to its clean end.
+// A run from start to its clean end.
 #include "platform/platform.hpp"
 
 #include <fcntl.h>
@@ -20,13 +20,8 @@
 #include <vector>
 
 #include "platform/internal.hpp"
-#include "platform/settings.hpp"
 #include "platform/stop.hpp"
 #include "platform/trace.hpp"
-
-#ifndef LETRAVOX_VERSION
-#define LETRAVOX_VERSION "0"
-#endif
 
 namespace plat {
 Screen g_screen;
@@ -186,110 +181,6 @@ bool stop_set_cleanup_path(const char* path) {
 
 const PlatformConfig& platform_config() {
     return plat::g_cfg;
-}
-
-namespace {
-
-const char kUsage[] =
-    "Usage: letravox [OPTION]...\n"
-    "A talking alphabet and spelling program for young children.\n"
-    "\n"
-    "  --window             run in a window instead of full screen\n"
-    "  --fullscreen         run full screen, the keyboard kept inside (the default)\n"
-    "  --scale N            window size as N times the screen (with --window)\n"
-    "  --display KIND       the display to emulate: vga (default), ega, ega64, cga,\n"
-    "                       mcga, herc, or none (start-up fails as without graphics)\n"
-    "  --volume N           loudness, 0 to 100 (default 50)\n"
-    "  --speed X            pace of drawing; 2 is twice as fast (default 1)\n"
-    "  --voice on|off       start with the voice on (the default) or off\n"
-    "  --rewards on|off     start with the kaleidoscope rewards on (the default) or off\n"
-    "  --data-dir DIR       look for the speech libraries and the word list in DIR alone\n"
-    "  --seed N             fix the random numbers\n"
-    "\n"
-    "  --record-voice       the parent's screen that records your own voice for the program\n"
-    "  --record-voice --reset\n"
-    "                       go back to the default voice (your recordings are removed)\n"
-    "  --mic-wav FILE       with --record-voice: FILE stands in for the microphone\n"
-    "\n"
-    "Headless runs, for tests and scripting (no window, no sound, a virtual clock):\n"
-    "  --headless           run without a window on a virtual clock\n"
-    "  --keys SCRIPT        the input: characters type themselves; <Esc> <Enter> <F1>\n"
-    "                       <Ctrl-A> <code N> <wait MS> <idle> <shot NAME> <move X Y>\n"
-    "                       <down L> <up R> <nomouse> <close> ...\n"
-    "  --keys-file FILE     the input script, from a file\n"
-    "  --trace FILE         write a trace of events, one JSON object a line\n"
-    "  --shot-dir DIR       where <shot NAME> writes NAME.png\n"
-    "  --max-time MS        end the run after MS virtual milliseconds (default 600000)\n"
-    "\n"
-    "  --help               show this help and leave\n"
-    "  --version            show the version and leave\n";
-
-}  // namespace
-
-int platform_parse_args(int argc, char** argv, PlatformConfig& cfg) {
-    auto bad = [](const std::string& msg) {
-        std::fprintf(stderr, "letravox: %s\nTry 'letravox --help' for more information.\n",
-                     msg.c_str());
-        return 2;
-    };
-    // The command line is checked first, on a copy, so that --help and a mistake are dealt
-    // with before any settings file is read; then the files are applied and the command line
-    // over them.
-    struct Given {
-        const plat::OptionInfo* opt;
-        std::string value, shown;
-    };
-    std::vector<Given> given;
-    PlatformConfig checked = cfg;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        bool has_value = false;
-        if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-            has_value = true;
-        }
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            plat::SettingsFiles files = plat::settings_files();
-            std::printf(
-                "\nSettings a parent makes once: the options above from --window to --data-dir,\n"
-                "one a line without the \"--\" (for example \"voice off\"), in %s\n"
-                "for the whole machine and in %s for this user.\n"
-                "The command line wins over the user's file, which wins over the machine's.\n"
-                "\nTo leave the program, press Esc at the main menu and answer Y.\n",
-                files.machine.empty() ? "(none)" : files.machine.c_str(),
-                files.user.empty() ? "(none: HOME is not set)" : files.user.c_str());
-            return 0;
-        } else if (arg == "--version") {
-            std::printf("letravox %s\n", LETRAVOX_VERSION);
-            return 0;
-        }
-        const plat::OptionInfo* opt =
-            arg.rfind("--", 0) == 0 ? plat::find_option(arg.substr(2)) : nullptr;
-        if (!opt) return bad("unknown option '" + arg + "'");
-        if (!opt->takes_value && has_value) return bad(arg + " takes no value");
-        if (opt->takes_value && !has_value) {
-            if (i + 1 >= argc) return bad(arg + " needs a value");
-            value = argv[++i];
-        }
-        std::string why = plat::apply_option(*opt, value, arg, checked);
-        if (!why.empty()) return bad(why);
-        given.push_back({opt, value, arg});
-    }
-    plat::settings_load(cfg);
-    for (const Given& g : given) plat::apply_option(*g.opt, g.value, g.shown, cfg);
-    if (!cfg.headless && (!cfg.keys.empty() || !cfg.keys_file.empty()))
-        return bad("--keys and --keys-file need --headless");
-    // The recording screen is the parent's: a window, unless full screen is asked for here.
-    bool fullscreen_asked = false;
-    for (const Given& g : given) fullscreen_asked |= std::strcmp(g.opt->name, "fullscreen") == 0;
-    if (cfg.record_voice && !fullscreen_asked) cfg.window = true;
-    if (!cfg.record_voice && (cfg.reset_voice || !cfg.mic_wav.empty()))
-        return bad(cfg.reset_voice ? "--reset needs --record-voice"
-                                   : "--mic-wav needs --record-voice");
-    return -1;
 }
 
 namespace {

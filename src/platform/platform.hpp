@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Start and end of a run: the command line, the backend, and the program's clean exit.
+// Start and end of a run: the backend, and the program's clean exit. The command line is the
+// shell's (shell/settings.hpp), which hands the platform its part of it here.
 #pragma once
 
 #include <string>
@@ -19,18 +20,8 @@ struct PlatformConfig {
     std::string shot_dir;
     long long max_time_ms = 600000;
     std::string data_dir;  // look for data files here alone
-    bool voice = true;     // start values of the adult control's two switches
-    bool rewards = true;
-
-    bool record_voice = false;  // the parent's recording screen instead of the child's program
-    bool reset_voice = false;   // with record_voice: back to the default voice, no screen
-    std::string mic_wav;        // a WAV file that stands in for the microphone
+    std::string mic_wav;   // a WAV file that stands in for the microphone
 };
-
-// Reads the command line, applied over the settings files (platform/settings.hpp). Returns -1
-// when the program should run, else the exit code to end with at once (after --help,
-// --version or a bad option, whose message has been printed).
-int platform_parse_args(int argc, char** argv, PlatformConfig& cfg);
 
 // Runs the program's main function on the platform set up for cfg and returns the exit code,
 // whether the program returned, called dos::exit, or the window was closed under it.

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <numbers>
 
 #include "platform/clock.hpp"
 #include "platform/internal.hpp"
@@ -17,7 +18,6 @@
 namespace plat {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kDcCutHz = 20;
 constexpr double kConeCutHz = 7000;
 
@@ -58,8 +58,8 @@ double high_time(double x, double period) {
 void render(Stream& s, float* out, int frames, int rate) {
     const double bits_per_frame = SPEAKER_SAMPLE_RATE / rate;
     const double counts_per_frame = double(SPEAKER_TIMER_HZ) / rate;
-    const double r = std::exp(-2 * kPi * kDcCutHz / rate);
-    const double a = 1 - std::exp(-2 * kPi * kConeCutHz / rate);
+    const double r = std::exp(-2 * std::numbers::pi * kDcCutHz / rate);
+    const double a = 1 - std::exp(-2 * std::numbers::pi * kConeCutHz / rate);
     for (int i = 0; i < frames; ++i) {
         double level = 0;
         if (s.speech) {

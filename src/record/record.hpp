@@ -142,7 +142,8 @@ bool record_item_is_own(const RecordItem& item);
 // Removes every library and recording of the parent's voice; the paths removed, or the message.
 std::string record_reset(std::vector<std::string>& removed);
 
-// Reads every entry of a library through the program's speech module. Returns "" or why not.
+// Reads every entry of a library as the program's speech module reads it: each key the
+// program finds, with its recording. Returns "" or why not.
 std::string record_read_library(const std::string& path, RecordBits& out);
 
 // --- The screen ------------------------------------------------------------------------------

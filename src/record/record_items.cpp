@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "activities/word_list.hpp"
 #include "platform/cp437.hpp"
 #include "record/record.hpp"
 #include "speech/speech_keys.hpp"
+#include "speech/word_list.hpp"
 #include "voice/slb_writer.hpp"
 
 const char* const record_library_names[RECORD_LIBRARIES] = {"alphabet.slb", "banger.slb",

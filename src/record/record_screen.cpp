@@ -10,25 +10,24 @@
 #include <string>
 #include <vector>
 
-#include "activities/word_list.hpp"
+#include "kit/base/state.hpp"
+#include "kit/base/widgets.hpp"
 #include "kit/kit.hpp"
 #include "platform/capture.hpp"
 #include "platform/conio.hpp"
 #include "platform/datafiles.hpp"
+#include "platform/dos_keys.hpp"
 #include "platform/dosrt.hpp"
 #include "platform/graphics.hpp"
 #include "platform/speaker.hpp"
 #include "platform/stop.hpp"
 #include "platform/trace.hpp"
 #include "record/record.hpp"
-#include "shell/shell.hpp"
+#include "speech/speech.hpp"
+#include "speech/word_list.hpp"
 #include "voice/slb_writer.hpp"
 
 namespace {
-
-constexpr int KEY_ENTER = 13, KEY_ESC = 27;
-constexpr int SCAN_HOME = 71, SCAN_UP = 72, SCAN_PGUP = 73, SCAN_LEFT = 75, SCAN_RIGHT = 77,
-              SCAN_END = 79, SCAN_DOWN = 80, SCAN_PGDN = 81, SCAN_DEL = 83;
 
 // Where things go in the play area, for screens of 350 lines and of 200.
 struct RecordLayout {
@@ -333,7 +332,7 @@ void draw_screen() {
 
 void play_bits(const std::vector<uint8_t>& bits, bool own) {
     if (bits.empty()) return;
-    const auto n = static_cast<uint16_t>(std::min<size_t>(bits.size(), SLB_MAX_ITEM_BYTES));
+    const auto n = static_cast<uint16_t>(std::min<size_t>(bits.size(), SPEECH_BUFFER_SIZE));
     trace_event("take_play", {{"bytes", static_cast<unsigned>(n)},
                               {"ms", static_cast<double>(speaker_bytes_duration_us(n)) / 1000.0},
                               {"take", own}});

@@ -20,8 +20,7 @@
 #include "platform/datafiles.hpp"
 #include "platform/stop.hpp"
 #include "record/record.hpp"
-#include "speech/slb_internal.hpp"
-#include "speech/speech.hpp"
+#include "speech/slb_directory.hpp"
 #include "speech/speech_keys.hpp"
 #include "voice/slb_writer.hpp"
 
@@ -31,31 +30,12 @@ namespace {
 
 // Far more than the program's libraries need: 76 recordings of 64 KiB each are under 5 MiB.
 constexpr off_t kMaxLibraryBytes = 64 << 20;
+// And far more entries than they hold.
+constexpr size_t kMaxEntries = 65535;
 
 bool exists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
-}
-
-uint32_t le(const std::vector<uint8_t>& d, size_t at, int n) {
-    uint32_t v = 0;
-    for (int k = n - 1; k >= 0; --k) v = v << 8 | d[at + k];
-    return v;
-}
-
-// The directory's names, as far as it can be read.
-std::vector<std::string> directory_names(const std::vector<uint8_t>& d) {
-    std::vector<std::string> names;
-    if (d.size() < SLB_HEADER_SIZE) return names;
-    size_t pos = le(d, 18, 4);
-    while (pos + 3 <= d.size() && d[pos] == 0xBB && d[pos + 1] == 0x55) {
-        const size_t n = d[pos + 2];
-        if (pos + 3 + n + 4 > d.size()) break;
-        names.emplace_back(d.begin() + static_cast<std::ptrdiff_t>(pos + 3),
-                           d.begin() + static_cast<std::ptrdiff_t>(pos + 3 + n));
-        pos += 3 + n + 4;
-    }
-    return names;
 }
 
 // mkdir -p, each new folder private to the user as the data folder's base should be.
@@ -146,7 +126,7 @@ std::string record_takes_dir() {
 std::string record_read_library(const std::string& path, RecordBits& out) {
     out.clear();
     // Opened without waiting and checked after: a FIFO or a device put in the library's place
-    // is refused, not waited on, and a file far past any library is not read into memory.
+    // is refused, not waited on, and a file far past any library is not loaded.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return path + ": cannot be opened";
     struct stat st {};
@@ -154,42 +134,25 @@ std::string record_read_library(const std::string& path, RecordBits& out) {
         ::close(fd);
         return path + ": not a speech library (not a plain file, or far too big)";
     }
-    std::vector<uint8_t> file(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    while (got < file.size()) {
-        const ssize_t n =
-            ::pread(fd, file.data() + got, file.size() - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-    }
-    file.resize(got);
-    // Loaded through the program's own module, so the recordings are what the program plays.
-    // Its 64-character path limit is met by the open file's short name under /proc.
-    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
-    std::vector<uint8_t> packed(SPEECH_BUFFER_SIZE), play(SPEECH_BUFFER_SIZE);
-    SpeechParams saved = slb_params;
-    slb_params.name_ptr = proc.c_str();
-    slb_open();
+    // Each recording is read as the program's speech module reads it, so it is what the
+    // program plays.
+    SlbDirectory dir;
     std::string error;
-    if (slb_params.result != 0) {
+    if (slb_read_directory(fd, dir, kMaxEntries) != SLB_OK) {
         error = path + ": not a speech library";
     } else {
-        for (const std::string& name : directory_names(file)) {
-            if (name.empty() || name.size() > SLB_KEY_MAX) continue;
-            slb_params.name_ptr = name.c_str();
-            slb_params.packed_seg = packed.data();
-            slb_params.play_seg = play.data();
-            slb_load_by_key();
-            const std::string key = slb_normalise_key(name);
+        std::vector<uint8_t> packed(SPEECH_BUFFER_SIZE), play(SPEECH_BUFFER_SIZE);
+        for (const SlbListedEntry& e : dir.entries) {
             // The first entry of a key is the one the program finds.
-            if (slb_params.result == 0 && !out.count(key))
-                out[key].assign(play.begin(), play.begin() + slb_params.play_length);
+            if (e.name.empty() || !e.findable) continue;
+            SlbItemHeader item;
+            uint16_t length = 0;
+            if (slb_read_item(fd, e.item_offset, item, packed.data(), play.data(), length) ==
+                SLB_OK)
+                out[e.name].assign(play.begin(), play.begin() + length);
         }
     }
-    slb_close();
     ::close(fd);
-    slb_params = saved;
     return error;
 }
 

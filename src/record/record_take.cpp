@@ -174,7 +174,7 @@ TakeResult take_finish(const Take& t) {
         return r;
     }
     const size_t stored = pack_smallest(r.bits).bytes.size();
-    if (r.bits.size() > SLB_MAX_ITEM_BYTES || stored > SLB_MAX_ITEM_BYTES) {
+    if (r.bits.size() > SPEECH_BUFFER_SIZE || stored > SPEECH_BUFFER_SIZE) {
         char msg[120];
         std::snprintf(msg, sizeof msg, "TOO LONG: %.1f SECONDS, AND AT MOST 31.6 FIT",
                       static_cast<double>(speaker_bytes_duration_us(r.bits.size())) / 1e6);

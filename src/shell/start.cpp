@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program's main function: start-up, the main menu loop and the goodbye, and the state
-// that the whole program shares.
+// The program's main function: start-up, the main menu loop and the goodbye.
 #include <cctype>
 #include <cstdlib>
 
@@ -10,28 +9,9 @@
 #include "platform/dosrt.hpp"
 #include "platform/graphics.hpp"
 #include "platform/platform.hpp"
+#include "shell/settings.hpp"
 #include "shell/shell.hpp"
 #include "speech/speech.hpp"
-
-int16_t gfx_driver;
-int16_t gfx_mode;
-int16_t max_x, max_y;
-int16_t center_x, center_y;
-int16_t voice_on;
-int16_t reward_on;
-signed char menu_key = 'x';
-signed char last_key;
-float menu_pos;
-signed char current_letter;
-int16_t letter_color;
-int16_t letter_size;
-int16_t scratch_value;
-int16_t picture_kind;
-int16_t herc_shift;
-uint16_t swirl_x, swirl_y, swirl_rule;
-int16_t swirl_items, swirl_steps;
-uint16_t exit_image_size;
-uint8_t* exit_image;
 
 namespace {
 
@@ -59,28 +39,11 @@ int break_handler() {
     return 1;
 }
 
-void init_graphics() {
-    int driver = DETECT, mode = 0;
-    detectgraph(&driver, &mode);
-    if (driver == VGA) {
-        driver = EGA;
-        mode = EGAHI;
-    }
-    if (driver == MCGA) {
-        driver = CGA;
-        mode = CGAHI;
-    }
-    initgraph(&driver, &mode, "");
-    int result = graphresult();
-    if (result != grOk) {
-        dos::printf(" NO GRAPHIC DETECTED - Graphics System Error: %s\n", grapherrormsg(result));
-        dos::exit(1);
-    }
-    gfx_driver = static_cast<int16_t>(driver);
-    gfx_mode = static_cast<int16_t>(mode);
-}
+namespace {
 
-int letravox_main() {
+// The drivers and the font, the graphics, the buffers the exit question and the voice need,
+// the random numbers and the switches, and the menu with its greeting.
+void start_up() {
     if (registerfarbgidriver(CGA_driver_far) < 0 || registerfarbgidriver(EGAVGA_driver_far) < 0 ||
         registerfarbgidriver(Herc_driver_far) < 0 || registerfarbgifont(triplex_font_far) < 0)
         dos::exit(1);
@@ -109,13 +72,16 @@ int letravox_main() {
     menu_key = 120;
     // The parent may start either switch off (--voice off, --rewards off or a settings
     // file); off is what the adult control's switch makes of on, so S and K still work.
-    reward_on = platform_config().rewards ? 1 : static_cast<int16_t>(~1);
-    voice_on = platform_config().voice ? 1 : static_cast<int16_t>(~1);
+    reward_on = shell_config.rewards ? 1 : static_cast<int16_t>(~1);
+    voice_on = shell_config.voice ? 1 : static_cast<int16_t>(~1);
     herc_shift = gfx_driver == HERCMONO ? 40 : 0;
     flush_keys();
     draw_menu_screen();
     if (voice_on == 1) say_from_banger("HI");
+}
 
+// Menu letters run their items until Esc is confirmed; any other key asks for a letter.
+void run_menu() {
     while (menu_key != 27) {
         menu_key = static_cast<signed char>(std::toupper(getch()));
         struct Entry {
@@ -143,7 +109,9 @@ int letravox_main() {
         if (menu_key == 27) confirm_exit();
         flush_keys();
     }
+}
 
+void say_goodbye_and_close() {
     menu_pos = 9;
     acknowledge_choice();
     // The goodbye is said whether or not the voice is switched on.
@@ -158,5 +126,13 @@ int letravox_main() {
     exit_image = nullptr;
     flush_keys();
     speech_close();
+}
+
+}  // namespace
+
+int letravox_main() {
+    start_up();
+    run_menu();
+    say_goodbye_and_close();
     return 0;
 }

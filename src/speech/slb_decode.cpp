@@ -64,12 +64,12 @@ void decode_escape_runs(const uint8_t* in, size_t n, Output& out) {
 size_t slb_decode(const uint8_t* packed, size_t stored_length, uint8_t method, uint8_t* play,
                   size_t capacity) {
     Output out{play, capacity};
-    if (method == 0) {
+    if (method == SLB_METHOD_STORED) {
         if (play && stored_length && capacity)
             std::memcpy(play, packed, std::min(stored_length, capacity));
         return stored_length;
     }
-    if (method == 1) {
+    if (method == SLB_METHOD_HIGH_BIT_RUNS) {
         decode_high_bit_runs(packed, stored_length, out);
     } else {
         decode_escape_runs(packed, stored_length, out);

@@ -1,40 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The speech module's own limits, result codes and inner steps, shared by its files, its tests
-// and its fuzz targets. The rest of the program uses only speech.hpp.
+// and its fuzz targets. The rest of the program uses speech.hpp, and slb_directory.hpp to look
+// into a library.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr size_t SLB_PATH_SIZE = 65;      // 64 characters and the terminating zero
-inline constexpr size_t SLB_KEY_MAX = 40;        // a key is compared on its first 40 characters
-inline constexpr size_t SLB_WINDOW_SIZE = 4000;  // the directory is read through this window
-inline constexpr size_t SLB_REFILL_SIZE = 2000;  // and topped up by this much at a time
-inline constexpr size_t SLB_HEADER_SIZE = 22;
-inline constexpr size_t SLB_ITEM_HEADER_SIZE = 12;
-inline constexpr char SLB_SIGNATURE[] = "Sonaweave Library\x1A";  // the 18 bytes at offset 0
-inline constexpr size_t SLB_SIGNATURE_SIZE = 18;
+#include "speech/slb_directory.hpp"
 
-// Result codes in SpeechParams::result.
-inline constexpr int16_t SLB_OK = 0;
-// slb_open: the file is missing, shorter than its header, or not a library.
-// Loads: no library is open.
-inline constexpr int16_t SLB_NO_LIBRARY = -1;
-// Load: no entry matches, the directory is damaged or ends early, or the item's header cannot
-// be reached or lacks its marker.
-inline constexpr int16_t SLB_NO_ITEM = -3;
-// Load: the item is not a recording (its kind is not 1).
-inline constexpr int16_t SLB_WRONG_KIND = -7;
-// Load: the item's stored bytes or its decoded recording would pass the 65534-byte buffers.
-// The old module did not check and wrote past them; here nothing is written and the play
-// buffer keeps the last recording.
-inline constexpr int16_t SLB_TOO_LONG = -8;
-// Load: the file ends inside the item, before its header or its stored bytes are complete.
-// The old module did not notice and decoded whatever the buffer held; here the load is
-// refused and the play buffer keeps the last recording.
-inline constexpr int16_t SLB_CUT_SHORT = -9;
-// 256 + n: a file operation failed with DOS error code n (see slb_dos_error).
-inline constexpr int16_t SLB_SYSTEM_ERROR = 256;
+inline constexpr size_t SLB_PATH_SIZE = 65;  // 64 characters and the terminating zero
 
 // Decodes `stored_length` stored bytes packed by `method` (0 stored, 1 high-bit runs, 2 or
 // more escape runs). Returns the length of the whole decoded recording, which may be more

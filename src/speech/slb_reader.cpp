@@ -2,10 +2,8 @@
 // The speech library file: opening and closing it, finding an item by its key or its place in
 // the directory, and loading the item's recording into the play buffer.
 //
-// A library starts with an 18-byte signature and the offset of its directory. The directory
-// runs to the end of the file: entries of a marker (BB 55), a name length, the name and the
-// offset of the item. An item is a 12-byte header (marker AA 55 at 4, kind 1 at 6, the packing
-// method at 7, the stored length at 8) and its stored bytes. Numbers are little-endian.
+// The file's layout is in voice/slb_format.hpp; its header, directory and items are read by
+// speech/slb_directory.hpp, as every other reader of a library reads them.
 //
 // The old module wrapped every DOS call in its own critical-error handler and probed for a
 // resident companion before each lookup. Here the host's errors are mapped to the DOS codes
@@ -14,7 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -31,23 +28,12 @@ char slb_path[SLB_PATH_SIZE];   // the path the library was opened by
 char slb_key[SLB_KEY_MAX + 1];  // the normalised key of the current lookup
 size_t slb_key_length = 0;
 
-struct SlbItemHeader {
-    uint8_t item_kind;
-    uint8_t method;
-    uint16_t stored_length;
-};
 SlbItemHeader slb_item;  // the last item found
 
 uint8_t slb_window[SLB_WINDOW_SIZE];  // the directory window
-size_t window_pos = 0;                // where the unconsumed bytes start
-size_t window_left = 0;               // how many there are
 
 int16_t system_error(int err) {
     return static_cast<int16_t>(SLB_SYSTEM_ERROR + slb_dos_error(err));
-}
-
-uint32_t get32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 // Reads until `n` bytes have come or the file ends; -1 on an error, with errno set.
@@ -84,53 +70,21 @@ int open_for_reading(const std::string& path) {
     return fd;
 }
 
-// The refill rule: when the next field needs more bytes than the window holds, the unconsumed
-// bytes move to its start and up to 2000 more are read behind them. A field is at most 255
-// bytes, so at most 254 are ever left over and the window never overflows. False when the
-// bytes cannot be had: the directory has ended, is damaged, or cannot be read.
-bool window_need(size_t count) {
-    if (window_left >= count) return true;
-    std::memmove(slb_window, slb_window + window_pos, window_left);
-    window_pos = 0;
-    ssize_t got = read_full(slb_handle, slb_window + window_left,
-                            std::min(SLB_REFILL_SIZE, SLB_WINDOW_SIZE - window_left));
-    if (got < 0) return false;
-    window_left += static_cast<size_t>(got);
-    return window_left >= count;
-}
-
-const uint8_t* window_take(size_t count) {
-    const uint8_t* p = slb_window + window_pos;
-    window_pos += count;
-    window_left -= count;
-    return p;
-}
-
 // Walks the directory for the entry that matches the key (by_key) or has the place
 // entry_number (counted from 1). A damaged or cut-off directory ends the walk without a match.
 bool slb_scan_directory(bool by_key, uint16_t entry_number, uint32_t& item_offset) {
-    window_pos = 0;
-    window_left = 0;
-    if (::lseek(slb_handle, directory_offset, SEEK_SET) < 0) return false;
-    ssize_t got = read_full(slb_handle, slb_window, SLB_WINDOW_SIZE);
-    if (got <= 0) return false;
-    window_left = static_cast<size_t>(got);
-    for (uint32_t count = 1;; ++count) {
-        if (!window_need(3)) return false;
-        const uint8_t* head = window_take(3);
-        if (head[0] != 0xBB || head[1] != 0x55) return false;
-        const size_t n = head[2];
-        if (!window_need(n)) return false;
-        const uint8_t* name = window_take(n);
-        bool match = by_key ? n == slb_key_length && std::memcmp(name, slb_key, n) == 0
-                            : count == entry_number;
-        if (!window_need(4)) return false;
-        const uint8_t* offset = window_take(4);
+    SlbDirectoryWalk walk(slb_handle, directory_offset, slb_window);
+    SlbDirEntryView e{};
+    while (walk.next(e) == SlbWalkStep::entry) {
+        const bool match = by_key ? e.name_length == slb_key_length &&
+                                        std::memcmp(e.name, slb_key, e.name_length) == 0
+                                  : e.number == entry_number;
         if (match) {
-            item_offset = get32(offset);
+            item_offset = e.item_offset;
             return true;
         }
     }
+    return false;
 }
 
 void slb_load(bool by_key) {
@@ -139,10 +93,7 @@ void slb_load(bool by_key) {
         // Keys are upper-cased, a to z only, and compared on their first 40 characters.
         slb_copy_bounded(slb_key, p.name_ptr, SLB_KEY_MAX);
         slb_key_length = std::strlen(slb_key);
-        for (size_t i = 0; i < slb_key_length; ++i) {
-            if (slb_key[i] >= 'a' && slb_key[i] <= 'z')
-                slb_key[i] = static_cast<char>(slb_key[i] - 32);
-        }
+        for (size_t i = 0; i < slb_key_length; ++i) slb_key[i] = slb_key_char(slb_key[i]);
     }
     if (slb_handle < 0) {
         p.result = SLB_NO_LIBRARY;
@@ -153,53 +104,11 @@ void slb_load(bool by_key) {
         p.result = SLB_NO_ITEM;
         return;
     }
-    uint8_t head[SLB_ITEM_HEADER_SIZE];
-    if (::lseek(slb_handle, item_offset, SEEK_SET) < 0 || read_full(slb_handle, head, 7) != 7 ||
-        head[4] != 0xAA || head[5] != 0x55) {
-        p.result = SLB_NO_ITEM;
-        return;
-    }
-    slb_item.item_kind = head[6];
-    if (slb_item.item_kind != 1) {
-        p.result = SLB_WRONG_KIND;
-        return;
-    }
-    ssize_t got = read_full(slb_handle, head + 7, 5);
-    if (got < 0) {
-        p.result = system_error(errno);
-        return;
-    }
-    if (got < 5) {
-        p.result = SLB_CUT_SHORT;
-        return;
-    }
-    slb_item.method = head[7];
-    slb_item.stored_length = static_cast<uint16_t>(head[8] | (head[9] << 8));
-    const size_t stored = slb_item.stored_length;
-    if (stored > SPEECH_BUFFER_SIZE) {
-        p.result = SLB_TOO_LONG;
-        return;
-    }
     // A failed or short read may have overwritten part of the packed buffer, never the play
     // buffer, so the last recording can still be played.
-    got = read_full(slb_handle, p.packed_seg, stored);
-    if (got < 0) {
-        p.result = system_error(errno);
-        return;
-    }
-    if (static_cast<size_t>(got) < stored) {
-        p.result = SLB_CUT_SHORT;
-        return;
-    }
-    // Measured first, so that an item too long for the play buffer leaves it untouched.
-    size_t length = slb_decode(p.packed_seg, stored, slb_item.method, nullptr, 0);
-    if (length > SPEECH_BUFFER_SIZE) {
-        p.result = SLB_TOO_LONG;
-        return;
-    }
-    slb_decode(p.packed_seg, stored, slb_item.method, p.play_seg, SPEECH_BUFFER_SIZE);
-    p.play_length = static_cast<uint16_t>(length);
-    p.result = SLB_OK;
+    uint16_t length = 0;
+    p.result = slb_read_item(slb_handle, item_offset, slb_item, p.packed_seg, p.play_seg, length);
+    if (p.result == SLB_OK) p.play_length = length;
 }
 
 }  // namespace
@@ -267,19 +176,9 @@ void slb_open() {
     }
     slb_handle = fd;
     // A bad header leaves the file open, with the directory offset of the last good one.
-    uint8_t header[SLB_HEADER_SIZE];
-    ssize_t got = read_full(fd, header, SLB_HEADER_SIZE);
-    if (got < 0) {
-        p.result = system_error(errno);
-        return;
-    }
-    if (static_cast<size_t>(got) < SLB_HEADER_SIZE ||
-        std::memcmp(header, SLB_SIGNATURE, SLB_SIGNATURE_SIZE) != 0) {
-        p.result = SLB_NO_LIBRARY;
-        return;
-    }
-    directory_offset = get32(header + SLB_SIGNATURE_SIZE);
-    p.result = SLB_OK;
+    uint32_t offset = 0;
+    p.result = slb_read_header(fd, offset);
+    if (p.result == SLB_OK) directory_offset = offset;
 }
 
 void slb_close() {

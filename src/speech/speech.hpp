@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-inline constexpr uint32_t SPEECH_BUFFER_SIZE = 65534;
+#include "voice/slb_format.hpp"  // SPEECH_BUFFER_SIZE
 
 // The parameter block through which the facade and the speech module exchange everything.
 // On the PC it lay in the BIOS's inter-application area; here it is one shared structure,

@@ -10,15 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "speech/synth_settings.hpp"
 #include "voice/converter.hpp"
 
 namespace {
-
-// The voice and pace of the default voice's own recordings, which the build made with the
-// same synthesiser, so that a made word sounds like the rest.
-constexpr const char* kVoice = "en-us";
-constexpr int kRate = 160;  // words a minute
-constexpr int kPitch = 50, kRange = 50, kVolume = 100;
 
 // The converter, with the preset the default voice's speech is made with. Its version goes
 // into the cache's key, so that words kept from another converter are made again.
@@ -54,18 +49,17 @@ bool start() {
     }
     std::atexit(stop_synthesiser);
     espeak_SetSynthCallback(on_samples);
-    if (espeak_SetVoiceByName(kVoice) != EE_OK) {
-        start_error = std::string("the speech synthesiser has no voice ") + kVoice;
+    const SynthSettings& s = SYNTH_SETTINGS;
+    if (espeak_SetVoiceByName(s.voice) != EE_OK) {
+        start_error = std::string("the speech synthesiser has no voice ") + s.voice;
         return false;
     }
-    // Every setting given, so that nothing of the library's defaults or a user's settings
-    // changes the sound.
-    espeak_SetParameter(espeakRATE, kRate, 0);
-    espeak_SetParameter(espeakPITCH, kPitch, 0);
-    espeak_SetParameter(espeakRANGE, kRange, 0);
-    espeak_SetParameter(espeakVOLUME, kVolume, 0);
-    espeak_SetParameter(espeakWORDGAP, 0, 0);
-    espeak_SetParameter(espeakCAPITALS, 0, 0);
+    espeak_SetParameter(espeakRATE, s.rate, 0);
+    espeak_SetParameter(espeakPITCH, s.pitch, 0);
+    espeak_SetParameter(espeakRANGE, s.range, 0);
+    espeak_SetParameter(espeakVOLUME, s.volume, 0);
+    espeak_SetParameter(espeakWORDGAP, s.word_gap, 0);
+    espeak_SetParameter(espeakCAPITALS, s.capitals, 0);
     espeak_SetParameter(espeakPUNCTUATION, espeakPUNCT_NONE, 0);
     state = State::ready;
     return true;
@@ -79,15 +73,16 @@ bool synth_built() {
 
 std::string synth_id() {
     const char* version = espeak_Info(nullptr);
-    return std::string("espeak-ng ") + (version ? version : "?") + " " + kVoice + " " +
-           std::to_string(kRate) + "wpm " + std::to_string(kPitch) + "/" + std::to_string(kRange) +
-           " encoder " + std::to_string(VOICE_ENCODER_VERSION);
+    const SynthSettings& s = SYNTH_SETTINGS;
+    return std::string("espeak-ng ") + (version ? version : "?") + " " + s.voice + " " +
+           std::to_string(s.rate) + "wpm " + std::to_string(s.pitch) + "/" +
+           std::to_string(s.range) + " encoder " + std::to_string(VOICE_ENCODER_VERSION);
 }
 
-std::string synth_make(const std::string& utf8, std::vector<uint8_t>& bits) {
-    bits.clear();
+std::string synth_speak(const std::string& utf8, std::vector<short>& samples, int& rate) {
+    samples.clear();
+    rate = 0;
     if (!start()) return start_error;
-    std::vector<short> samples;
     sink = &samples;
     // Plain text: no markup and no phoneme input are read from a word.
     espeak_ERROR e = espeak_Synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0,
@@ -95,8 +90,18 @@ std::string synth_make(const std::string& utf8, std::vector<uint8_t>& bits) {
     if (e == EE_OK) espeak_Synchronize();
     sink = nullptr;
     if (e != EE_OK) return "the speech synthesiser failed on \"" + utf8 + "\"";
+    rate = sample_rate;
+    return "";
+}
+
+std::string synth_make(const std::string& utf8, std::vector<uint8_t>& bits) {
+    bits.clear();
+    std::vector<short> samples;
+    int rate = 0;
+    std::string err = synth_speak(utf8, samples, rate);
+    if (!err.empty()) return err;
     Audio audio;
-    audio.rate = sample_rate;
+    audio.rate = rate;
     audio.samples.reserve(samples.size());
     for (short s : samples) audio.samples.push_back(static_cast<float>(s) / 32768.0f);
     if (audio.samples.empty()) return "";  // nothing to say, as for a sign it does not name
@@ -111,6 +116,12 @@ bool synth_built() {
 
 std::string synth_id() {
     return "";
+}
+
+std::string synth_speak(const std::string&, std::vector<short>& samples, int& rate) {
+    samples.clear();
+    rate = 0;
+    return "this build has no speech synthesiser";
 }
 
 std::string synth_make(const std::string&, std::vector<uint8_t>& bits) {

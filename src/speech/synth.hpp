@@ -16,6 +16,10 @@ bool synth_built();
 // it, so that a change of any of them makes them afresh. "" without a synthesiser.
 std::string synth_id();
 
+// The synthesiser's own sound of `utf8`: 16-bit samples at `rate`, before the conversion.
+// Returns "" or the message, as below.
+std::string synth_speak(const std::string& utf8, std::vector<short>& samples, int& rate);
+
 // Makes the one-bit recording of `utf8` (a word, or one character for its name). The
 // synthesiser is started at the first call, not before. Returns "" or the message (no
 // synthesiser in this build, or it cannot be started).

@@ -24,24 +24,8 @@
 
 namespace {
 
-// A parent's library holds a few dozen words; its directory is read whole, up to this much.
-constexpr size_t kMaxDirectory = 1 << 20;
-
-uint32_t get32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-// Reads n bytes at offset; false if the file ends first or cannot be read.
-bool read_at(int fd, uint64_t offset, uint8_t* buf, size_t n) {
-    size_t got = 0;
-    while (got < n) {
-        ssize_t r = ::pread(fd, buf + got, n - got, static_cast<off_t>(offset + got));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        got += static_cast<size_t>(r);
-    }
-    return true;
-}
+// A parent's library holds a few dozen words; no more entries than this are looked through.
+constexpr size_t kMaxEntries = 65535;
 
 // A key of the words library as the word list would hold it: UTF-8 (or else the PC character
 // set) in capitals, so that "äpfel.wav" built into a library is found for the word ÄPFEL.
@@ -112,63 +96,40 @@ std::string words_library_load(const std::string& path, const std::string& text,
     if (fd < 0) return "cannot open " + path + ": " + std::strerror(errno);
     struct stat st;
     std::string err;
-    uint8_t header[SLB_HEADER_SIZE];
+    SlbDirectory dir;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         err = path + " is not a file";
-    } else if (!read_at(fd, 0, header, SLB_HEADER_SIZE) ||
-               std::memcmp(header, SLB_SIGNATURE, SLB_SIGNATURE_SIZE) != 0) {
+    } else if (slb_read_directory(fd, dir, kMaxEntries) != SLB_OK) {
         err = path + " is not a speech library";
     }
-    const uint64_t size = static_cast<uint64_t>(st.st_size);
-    const uint32_t dir_offset = err.empty() ? get32(header + SLB_SIGNATURE_SIZE) : 0;
-    std::vector<uint8_t> dir;
-    if (err.empty()) {
-        if (dir_offset < SLB_HEADER_SIZE || dir_offset > size ||
-            size - dir_offset > kMaxDirectory) {
-            err = path + ": the directory is damaged";
-        } else {
-            dir.resize(size - dir_offset);
-            if (!read_at(fd, dir_offset, dir.data(), dir.size()))
-                err = path + ": cannot read the directory";
+    const SlbListedEntry* found = nullptr;
+    for (const SlbListedEntry& e : dir.entries) {
+        if (!e.name.empty() && key_as_word(e.name) == text) {
+            found = &e;
+            break;
         }
     }
-    // The entries: BB 55, the key's length, the key, the item's offset.
-    uint32_t item = 0;
-    bool found = false;
-    for (size_t i = 0; err.empty() && !found && i + 3 <= dir.size();) {
-        if (dir[i] != 0xBB || dir[i + 1] != 0x55) break;
-        const size_t n = dir[i + 2];
-        if (i + 3 + n + 4 > dir.size()) break;
-        const std::string key(reinterpret_cast<const char*>(&dir[i + 3]), n);
-        if (!key.empty() && key_as_word(key) == text) {
-            item = get32(&dir[i + 3 + n]);
-            found = true;
-        }
-        i += 3 + n + 4;
-    }
-    if (err.empty() && !found) err = "no recording of the word in " + path;
-    // The item: its header (AA 55 at 4, kind 1 at 6, method at 7, stored length at 8), then
-    // the stored bytes, decoded as the module decodes them and never past its buffer.
-    uint8_t head[SLB_ITEM_HEADER_SIZE];
-    if (err.empty() && (!read_at(fd, item, head, SLB_ITEM_HEADER_SIZE) || head[4] != 0xAA ||
-                        head[5] != 0x55 || head[6] != 1)) {
-        err = path + ": the word's item is damaged";
-    }
+    if (err.empty() && !found)
+        err = dir.problem.empty()
+                  ? "no recording of the word in " + path
+                  : "no recording of the word in " + path + " (" + dir.problem + ")";
+    // Decoded as the module decodes it, never past its buffer.
     if (err.empty()) {
-        const size_t stored = head[8] | (head[9] << 8);
-        std::vector<uint8_t> packed(stored);
-        if (stored > SPEECH_BUFFER_SIZE ||
-            (stored &&
-             !read_at(fd, uint64_t{item} + SLB_ITEM_HEADER_SIZE, packed.data(), stored))) {
+        std::vector<uint8_t> packed(SPEECH_BUFFER_SIZE);
+        bits.resize(SPEECH_BUFFER_SIZE);
+        SlbItemHeader item;
+        uint16_t length = 0;
+        const int16_t r =
+            slb_read_item(fd, found->item_offset, item, packed.data(), bits.data(), length);
+        bits.resize(r == SLB_OK ? length : 0);
+        if (r == SLB_NO_ITEM || r == SLB_WRONG_KIND) {
+            err = path + ": the word's item is damaged";
+        } else if (r == SLB_CUT_SHORT) {
             err = path + ": the word's recording is cut short";
-        } else {
-            const size_t length = slb_decode(packed.data(), stored, head[7], nullptr, 0);
-            if (length > SPEECH_BUFFER_SIZE) {
-                err = path + ": the word's recording is too long";
-            } else {
-                bits.resize(length);
-                slb_decode(packed.data(), stored, head[7], bits.data(), length);
-            }
+        } else if (r == SLB_TOO_LONG) {
+            err = path + ": the word's recording is too long";
+        } else if (r != SLB_OK) {
+            err = path + ": cannot read the word's recording";
         }
     }
     ::close(fd);

@@ -14,11 +14,10 @@
 #include <cstring>
 
 #include "platform/speaker.hpp"
+#include "voice/dsp.hpp"
 #include "voice/search_encoder.hpp"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 struct NamedMethod {
     const char* name;
@@ -30,22 +29,11 @@ constexpr NamedMethod kMethods[] = {
     {"search", OneBitMethod::search},
 };
 
-// Second-order Butterworth high-pass (the audio cookbook's biquad), run in place.
+// A second-order Butterworth high-pass, run in place.
 void high_pass(std::vector<float>& x, double cut_hz, double rate) {
-    const double w = 2 * kPi * cut_hz / rate, q = std::sqrt(0.5);
-    const double alpha = std::sin(w) / (2 * q), c = std::cos(w);
-    const double a0 = 1 + alpha;
-    const double b0 = (1 + c) / 2 / a0, b1 = -(1 + c) / a0, b2 = b0;
-    const double a1 = -2 * c / a0, a2 = (1 - alpha) / a0;
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    for (float& s : x) {
-        double in = s, y = b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1;
-        x1 = in;
-        y2 = y1;
-        y1 = y;
-        s = static_cast<float>(y);
-    }
+    const Biquad f = butterworth(true, cut_hz, std::sqrt(0.5), rate);
+    double z[2] = {0, 0};
+    for (float& s : x) s = static_cast<float>(biquad_step(f, s, z));
 }
 
 void pre_emphasis(std::vector<float>& x, double k) {
@@ -275,10 +263,7 @@ std::string convert_audio(const Audio& in, const ConvertOptions& opt, std::vecto
     std::vector<float> x;
     std::string err = resample_to(in, rate, x);
     if (!err.empty()) return err;
-    // A sample that is not a number (a broken float WAV) is silence, rather than the peak that
-    // every other sample is divided by.
-    for (float& v : x)
-        if (!std::isfinite(v)) v = 0;
+    for (float& v : x) v = silence_if_not_a_number(v);
     if (source) source->samples = x;
     const bool search = opt.method == OneBitMethod::search;
     size_t first = 0;

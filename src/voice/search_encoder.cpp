@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <numbers>
 
 #include "platform/speaker.hpp"
+#include "voice/dsp.hpp"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kRate = SPEAKER_SAMPLE_RATE;
 
 // The gate looks at the recording's loudness over 10 ms, the level stage over 20 ms.
@@ -40,45 +41,17 @@ constexpr double kTrebleWeight = 0.6;
 // Back-pointers are kept for this many samples; the oldest half is then decided.
 constexpr size_t kTraceDepth = 2048;
 
-struct Biquad {
-    double b0, b1, b2, a1, a2;
-};
-
-// A Butterworth section by the bilinear transform (the audio cookbook's biquads).
-Biquad butterworth(bool high, double hz, double q) {
-    const double w = 2 * kPi * hz / kRate, alpha = std::sin(w) / (2 * q), c = std::cos(w);
-    const double a0 = 1 + alpha;
-    Biquad f{};
-    if (high) {
-        f.b0 = (1 + c) / 2 / a0;
-        f.b1 = -(1 + c) / a0;
-    } else {
-        f.b0 = (1 - c) / 2 / a0;
-        f.b1 = (1 - c) / a0;
-    }
-    f.b2 = f.b0;
-    f.a1 = -2 * c / a0;
-    f.a2 = (1 - alpha) / a0;
-    return f;
-}
-
-// A fourth-order Butterworth filter is two sections with these Qs.
-const double kQ4a = 1 / (2 * std::cos(kPi / 8)), kQ4b = 1 / (2 * std::cos(3 * kPi / 8));
-
+// The band filter and the treble filter, each a fourth-order Butterworth of two sections.
 struct Filters {
     Biquad l0, l1, h0, h1;
 };
 
 const Filters& filters() {
-    static const Filters f{butterworth(false, kBandHz, kQ4a), butterworth(false, kBandHz, kQ4b),
-                           butterworth(true, kTrebleHz, kQ4a), butterworth(true, kTrebleHz, kQ4b)};
+    const double* q = BUTTERWORTH4_Q;
+    static const Filters f{
+        butterworth(false, kBandHz, q[0], kRate), butterworth(false, kBandHz, q[1], kRate),
+        butterworth(true, kTrebleHz, q[0], kRate), butterworth(true, kTrebleHz, q[1], kRate)};
     return f;
-}
-
-// A transposed direct form II section: z holds its two states.
-inline void section_update(const Biquad& f, double in, double out, const double* z, double* nz) {
-    nz[0] = f.b1 * in - f.a1 * out + z[1];
-    nz[1] = f.b2 * in - f.a2 * out;
 }
 
 struct Path {
@@ -106,10 +79,10 @@ inline void extend(const Path& p, double hsum, double s, uint8_t bit, const Filt
     c.bit = bit;
     c.e = (bit ? 1.0 : -1.0) - s;
     c.v = c.e + hsum;
-    c.l1 = f.l0.b0 * c.v + p.lz[0][0];
-    c.l2 = f.l1.b0 * c.l1 + p.lz[1][0];
-    c.h1 = f.h0.b0 * c.e + p.hz[0][0];
-    c.h2 = f.h1.b0 * c.h1 + p.hz[1][0];
+    c.l1 = biquad_out(f.l0, c.v, p.lz[0]);
+    c.l2 = biquad_out(f.l1, c.l1, p.lz[1]);
+    c.h1 = biquad_out(f.h0, c.e, p.hz[0]);
+    c.h2 = biquad_out(f.h1, c.h1, p.hz[1]);
     c.cost = p.cost + c.l2 * c.l2 + kTrebleWeight * c.h2 * c.h2;
 }
 
@@ -118,10 +91,10 @@ inline void commit(const Path& parent, const Candidate& c, const Filters& f, Pat
     child.bit = c.bit;
     child.hist[0] = c.e;
     for (int i = 1; i < SEARCH_ORDER; ++i) child.hist[i] = parent.hist[i - 1];
-    section_update(f.l0, c.v, c.l1, parent.lz[0], child.lz[0]);
-    section_update(f.l1, c.l1, c.l2, parent.lz[1], child.lz[1]);
-    section_update(f.h0, c.e, c.h1, parent.hz[0], child.hz[0]);
-    section_update(f.h1, c.h1, c.h2, parent.hz[1], child.hz[1]);
+    biquad_update(f.l0, c.v, c.l1, parent.lz[0], child.lz[0]);
+    biquad_update(f.l1, c.l1, c.l2, parent.lz[1], child.lz[1]);
+    biquad_update(f.h0, c.e, c.h1, parent.hz[0], child.hz[0]);
+    biquad_update(f.h1, c.h1, c.h2, parent.hz[1], child.hz[1]);
 }
 
 // Centred moving RMS over `window` samples (odd), the signal taken as 0 beyond its ends.
@@ -158,7 +131,7 @@ std::array<double, SEARCH_ORDER> hop_weights(const std::vector<double>& s, size_
     for (int i = 0; i <= SEARCH_ORDER; ++i) {
         double acc = 0;
         for (size_t j = 0; j + static_cast<size_t>(i) < kLpcWindow; ++j) acc += u[j] * u[j + i];
-        const double lag = 2 * kPi * kLagWindowHz * i / kRate;
+        const double lag = 2 * std::numbers::pi * kLagWindowHz * i / kRate;
         r[i] = acc * std::exp(-0.5 * lag * lag);
     }
     r[0] *= kWhiteNoise;
@@ -193,17 +166,107 @@ inline void put_bit(std::vector<uint8_t>& out, size_t i, uint8_t bit) {
     if (bit) out[i >> 3] |= static_cast<uint8_t>(0x80 >> (i & 7));
 }
 
+// Back-pointers: row(t)[j] holds survivor j's parent at t - 1 (low bits) and its bit at t (top
+// bit), for the last kTraceDepth samples.
+class TraceRing {
+  public:
+    TraceRing() : ring_(kTraceDepth * SEARCH_MAX_PATHS) {}
+    uint8_t* row(size_t t) { return ring_.data() + (t % kTraceDepth) * SEARCH_MAX_PATHS; }
+
+  private:
+    std::vector<uint8_t> ring_;
+};
+
+// Every path, once with each bit, or with its own bit again where the sample is held. Gives
+// the number of candidates.
+int extend_paths(const Path* cur, int m, const SearchPlan& plan, size_t t, const Filters& f,
+                 Candidate* cand) {
+    const double* w = plan.weights[t / SEARCH_HOP].data();
+    const double s = plan.target[t];
+    const bool held = plan.held[t] != 0;
+    int nc = 0;
+    for (int p = 0; p < m; ++p) {
+        const double hsum = history_sum(cur[p], w);
+        if (held) {
+            extend(cur[p], hsum, s, cur[p].bit, f, cand[nc]);
+            cand[nc++].parent = static_cast<uint8_t>(p);
+        } else {
+            for (uint8_t bit = 0; bit < 2; ++bit) {
+                extend(cur[p], hsum, s, bit, f, cand[nc]);
+                cand[nc++].parent = static_cast<uint8_t>(p);
+            }
+        }
+    }
+    return nc;
+}
+
+// The candidates that survive, in order: the cheapest `max_paths`, ties to the earlier
+// candidate, kept in candidate order. Gives how many.
+int choose_survivors(const Candidate* cand, int nc, int max_paths, uint8_t* order) {
+    for (int i = 0; i < nc; ++i) order[i] = static_cast<uint8_t>(i);
+    if (nc <= max_paths) return nc;
+    std::nth_element(order, order + max_paths, order + nc,
+                     [&](uint8_t a, uint8_t b) { return candidate_less(cand, a, b); });
+    uint64_t chosen = 0;
+    for (int i = 0; i < max_paths; ++i) chosen |= uint64_t{1} << order[i];
+    for (int i = 0; chosen; ++i, chosen &= chosen - 1)
+        order[i] = static_cast<uint8_t>(std::countr_zero(chosen));
+    return max_paths;
+}
+
+int cheapest(const Path* cur, int m) {
+    int best = 0;
+    for (int j = 1; j < m; ++j)
+        if (cur[j].cost < cur[best].cost) best = j;
+    return best;
+}
+
+// Writes the bits of survivor k at `last` and its ancestors back to `first`.
+void trace_back(TraceRing& ring, size_t last, uint8_t k, size_t first, std::vector<uint8_t>& out) {
+    for (size_t u = last + 1; u-- > first;) {
+        const uint8_t e = ring.row(u)[k];
+        put_bit(out, u, e >> 7);
+        k = e & 0x7F;
+    }
+}
+
+// Decides the bits from `decided` up to the mark halfway through the ring: follows every path
+// at t back to its ancestor at the mark, takes the cheapest path's, and drops the paths that do
+// not descend from it (in practice all of them do long before), so that the bits written are
+// one path's bits. Gives the paths left; the bits before the mark + 1 are then written.
+int decide_older_half(TraceRing& ring, size_t t, size_t decided, Path* cur, int m,
+                      std::vector<uint8_t>& out) {
+    const size_t mark = decided + kTraceDepth / 2 - 1;
+    uint8_t at_mark[SEARCH_MAX_PATHS];
+    for (int j = 0; j < m; ++j) at_mark[j] = static_cast<uint8_t>(j);
+    for (size_t u = t; u > mark; --u) {
+        const uint8_t* r = ring.row(u);
+        for (int j = 0; j < m; ++j) at_mark[j] = r[at_mark[j]] & 0x7F;
+    }
+    const uint8_t root = at_mark[cheapest(cur, m)];
+    uint8_t* row = ring.row(t);
+    int kept = 0;
+    for (int j = 0; j < m; ++j) {
+        if (at_mark[j] != root) continue;
+        if (kept != j) {
+            cur[kept] = cur[j];
+            row[kept] = row[j];
+        }
+        ++kept;
+    }
+    trace_back(ring, mark, root, decided, out);
+    return kept;
+}
+
 }  // namespace
 
 SearchPlan search_plan(const std::vector<float>& xf, double gate_db, double noise_margin_db) {
     SearchPlan plan;
     const size_t n = xf.size();
-    // A sample that is not a number (a broken float WAV) is silence: one NaN would otherwise
-    // spread through every filter and leave the search nothing to compare.
     std::vector<double> x(n);
     double peak = 0;
     for (size_t i = 0; i < n; ++i) {
-        x[i] = std::isfinite(xf[i]) ? xf[i] : 0.0;
+        x[i] = silence_if_not_a_number(xf[i]);
         peak = std::max(peak, std::fabs(x[i]));
     }
 
@@ -235,14 +298,10 @@ SearchPlan search_plan(const std::vector<float>& xf, double gate_db, double nois
     // Conditioning: no rumble, the spectrum tilted up towards the formants.
     std::vector<double> c(n);
     {
-        const Biquad hp = butterworth(true, 200, std::sqrt(0.5));
+        const Biquad hp = butterworth(true, 200, std::sqrt(0.5), kRate);
         double z[2] = {0, 0}, prev = 0;
         for (size_t i = 0; i < n; ++i) {
-            const double y = hp.b0 * x[i] + z[0];
-            double nz[2];
-            section_update(hp, x[i], y, z, nz);
-            z[0] = nz[0];
-            z[1] = nz[1];
+            const double y = biquad_step(hp, x[i], z);
             c[i] = y - kPreEmphasis * prev;
             prev = y;
         }
@@ -264,7 +323,8 @@ SearchPlan search_plan(const std::vector<float>& xf, double gate_db, double nois
 
     std::vector<double> hann(kLpcWindow);
     for (size_t j = 0; j < kLpcWindow; ++j)
-        hann[j] = 0.5 - 0.5 * std::cos(2 * kPi * static_cast<double>(j) / (kLpcWindow - 1));
+        hann[j] =
+            0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(j) / (kLpcWindow - 1));
     const size_t hops = (n + SEARCH_HOP - 1) / SEARCH_HOP;
     plan.weights.resize(hops);
     for (size_t h = 0; h < hops; ++h) plan.weights[h] = hop_weights(plan.target, h, hann);
@@ -283,45 +343,17 @@ std::vector<uint8_t> search_encode(const SearchPlan& plan, int paths, double* co
     Path buf_a[SEARCH_MAX_PATHS], buf_b[SEARCH_MAX_PATHS];
     Path *cur = buf_a, *next = buf_b;
     Candidate cand[2 * SEARCH_MAX_PATHS];
-    uint8_t order[2 * SEARCH_MAX_PATHS], at_mark[SEARCH_MAX_PATHS];
-    // ring[t % depth][j]: survivor j's parent at t - 1 (low bits) and its bit at t (top bit).
-    std::vector<uint8_t> ring(kTraceDepth * SEARCH_MAX_PATHS);
-    auto ring_row = [&](size_t t) { return ring.data() + (t % kTraceDepth) * SEARCH_MAX_PATHS; };
+    uint8_t order[2 * SEARCH_MAX_PATHS];
+    TraceRing ring;
 
     cur[0] = Path{};  // bit 0, the filters at rest
     int m = 1;
     size_t decided = 0;  // bits before this are written
 
     for (size_t t = 0; t < n; ++t) {
-        const double* w = plan.weights[t / SEARCH_HOP].data();
-        const double s = plan.target[t];
-        const bool held = plan.held[t] != 0;
-        int nc = 0;
-        for (int p = 0; p < m; ++p) {
-            const double hsum = history_sum(cur[p], w);
-            if (held) {
-                extend(cur[p], hsum, s, cur[p].bit, f, cand[nc]);
-                cand[nc++].parent = static_cast<uint8_t>(p);
-            } else {
-                for (uint8_t bit = 0; bit < 2; ++bit) {
-                    extend(cur[p], hsum, s, bit, f, cand[nc]);
-                    cand[nc++].parent = static_cast<uint8_t>(p);
-                }
-            }
-        }
-        int keep = nc;
-        for (int i = 0; i < nc; ++i) order[i] = static_cast<uint8_t>(i);
-        if (nc > max_paths) {
-            // The cheapest, ties to the earlier candidate, kept in candidate order.
-            std::nth_element(order, order + max_paths, order + nc,
-                             [&](uint8_t a, uint8_t b) { return candidate_less(cand, a, b); });
-            uint64_t chosen = 0;
-            for (int i = 0; i < max_paths; ++i) chosen |= uint64_t{1} << order[i];
-            for (int i = 0; chosen; ++i, chosen &= chosen - 1)
-                order[i] = static_cast<uint8_t>(std::countr_zero(chosen));
-            keep = max_paths;
-        }
-        uint8_t* row = ring_row(t);
+        const int nc = extend_paths(cur, m, plan, t, f, cand);
+        const int keep = choose_survivors(cand, nc, max_paths, order);
+        uint8_t* row = ring.row(t);
         for (int j = 0; j < keep; ++j) {
             const Candidate& c = cand[order[j]];
             commit(cur[c.parent], c, f, next[j]);
@@ -329,50 +361,14 @@ std::vector<uint8_t> search_encode(const SearchPlan& plan, int paths, double* co
         }
         std::swap(cur, next);
         m = keep;
-
         if (t + 1 - decided == kTraceDepth) {
-            // Decide the older half: follow every path back to its ancestor at the mark, take
-            // the cheapest path's, and drop the paths that do not descend from it (in practice
-            // all of them do long before), so that the bits written are one path's bits.
-            const size_t mark = decided + kTraceDepth / 2 - 1;
-            for (int j = 0; j < m; ++j) at_mark[j] = static_cast<uint8_t>(j);
-            for (size_t u = t; u > mark; --u) {
-                const uint8_t* r = ring_row(u);
-                for (int j = 0; j < m; ++j) at_mark[j] = r[at_mark[j]] & 0x7F;
-            }
-            int best = 0;
-            for (int j = 1; j < m; ++j)
-                if (cur[j].cost < cur[best].cost) best = j;
-            const uint8_t root = at_mark[best];
-            int kept = 0;
-            for (int j = 0; j < m; ++j) {
-                if (at_mark[j] != root) continue;
-                if (kept != j) {
-                    cur[kept] = cur[j];
-                    row[kept] = row[j];
-                }
-                ++kept;
-            }
-            m = kept;
-            uint8_t k = root;
-            for (size_t u = mark + 1; u-- > decided;) {
-                const uint8_t e = ring_row(u)[k];
-                put_bit(out, u, e >> 7);
-                k = e & 0x7F;
-            }
-            decided = mark + 1;
+            m = decide_older_half(ring, t, decided, cur, m, out);
+            decided += kTraceDepth / 2;
         }
     }
-    int best = 0;
-    for (int j = 1; j < m; ++j)
-        if (cur[j].cost < cur[best].cost) best = j;
+    const int best = cheapest(cur, m);
     if (cost) *cost = cur[best].cost;
-    uint8_t k = static_cast<uint8_t>(best);
-    for (size_t u = n; u-- > decided;) {
-        const uint8_t e = ring_row(u)[k];
-        put_bit(out, u, e >> 7);
-        k = e & 0x7F;
-    }
+    trace_back(ring, n - 1, static_cast<uint8_t>(best), decided, out);
     return out;
 }
 

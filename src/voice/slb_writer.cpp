@@ -7,20 +7,19 @@
 #include "voice/slb_writer.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <set>
 
 namespace {
-
-constexpr char kSignature[18] = {'S', 'o', 'n', 'a', 'w', 'e', 'a', 'v', 'e',
-                                 ' ', 'L', 'i', 'b', 'r', 'a', 'r', 'y', 0x1A};
 
 struct Run {
     uint8_t value;
@@ -86,70 +85,43 @@ size_t single_escape_run_cost(const Run& r, bool is_escape) {
     return 3 * full + (rest == 0 ? 0 : rest < 4 ? rest : 3);
 }
 
-// The temporary file of a library being written, removed if the tool is interrupted
-// (SIGINT, SIGTERM, SIGHUP) before it is renamed; the signal then takes its usual course.
-// One library is written at a time.
+// The temporary file of the library being written, for whoever ends the process on a signal
+// to remove (slb_write_remove_in_progress). The path is written only while the flag is down.
 char g_temporary[4096];
-volatile sig_atomic_t g_temporary_live = 0;
-constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction g_old_actions[3];
+std::atomic<int> g_temporary_live{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the flag is read in signal handlers");
 
-extern "C" void remove_temporary_and_end(int sig) {
-    if (g_temporary_live) ::unlink(g_temporary);
-    g_temporary_live = 0;
-    for (size_t i = 0; i < 3; ++i)
-        if (kCleanupSignals[i] == sig) ::sigaction(sig, &g_old_actions[i], nullptr);
-    ::raise(sig);
-}
-
-class TemporaryGuard {
+class TemporaryFile {
   public:
-    // mkstemp on the template, with the signals watched from before the file exists.
-    int make(std::string& tmpl) {
+    // mkstemp on the template. Every signal waits meanwhile, so that a handler on this thread
+    // never finds the file made but not yet known.
+    int make(const std::string& tmpl) {
         if (tmpl.size() >= sizeof g_temporary) {
             errno = ENAMETOOLONG;
             return -1;
         }
-        struct sigaction sa {};
-        sa.sa_handler = remove_temporary_and_end;
-        sigemptyset(&sa.sa_mask);
-        for (int sig : kCleanupSignals) sigaddset(&sa.sa_mask, sig);
-        for (size_t i = 0; i < 3; ++i) {
-            ::sigaction(kCleanupSignals[i], nullptr, &g_old_actions[i]);
-            // A signal the caller ignores stays ignored.
-            if (g_old_actions[i].sa_handler != SIG_IGN)
-                ::sigaction(kCleanupSignals[i], &sa, nullptr);
-        }
-        watching_ = true;
-        sigset_t block, old;
-        sigemptyset(&block);
-        for (int sig : kCleanupSignals) sigaddset(&block, sig);
-        ::sigprocmask(SIG_BLOCK, &block, &old);
-        int fd = ::mkstemp(tmpl.data());
-        if (fd >= 0) {
-            std::memcpy(g_temporary, tmpl.c_str(), tmpl.size() + 1);
-            g_temporary_live = 1;
-        }
+        sigset_t all, old;
+        sigfillset(&all);
+        ::pthread_sigmask(SIG_BLOCK, &all, &old);
+        std::memcpy(g_temporary, tmpl.c_str(), tmpl.size() + 1);
+        const int fd = ::mkstemp(g_temporary);
         const int err = errno;
-        ::sigprocmask(SIG_SETMASK, &old, nullptr);
+        if (fd >= 0) {
+            path_ = g_temporary;
+            g_temporary_live.store(1);
+        }
+        ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
         errno = err;
         return fd;
     }
-    void remove() {
-        if (g_temporary_live) ::unlink(g_temporary);
-        release();
-    }
+    const std::string& path() const { return path_; }
+    void remove() { slb_write_remove_in_progress(); }
     // The file has its name: nothing to remove any more.
-    void release() {
-        g_temporary_live = 0;
-        if (!watching_) return;
-        for (size_t i = 0; i < 3; ++i) ::sigaction(kCleanupSignals[i], &g_old_actions[i], nullptr);
-        watching_ = false;
-    }
-    ~TemporaryGuard() { remove(); }
+    void release() { g_temporary_live.store(0); }
+    ~TemporaryFile() { remove(); }
 
   private:
-    bool watching_ = false;
+    std::string path_;
 };
 
 // The new name, on the disk too.
@@ -167,11 +139,11 @@ void sync_folder_of(const std::string& path) {
 }  // namespace
 
 SlbPacked pack_method0(const std::vector<uint8_t>& bits) {
-    return {0, bits};
+    return {SLB_METHOD_STORED, bits};
 }
 
 bool pack_method1(const std::vector<uint8_t>& bits, SlbPacked& out) {
-    out = {1, {}};
+    out = {SLB_METHOD_HIGH_BIT_RUNS, {}};
     for (uint8_t b : bits)
         if (b >= 0x80) return false;
     // A run code is two bytes: runs of three or more pay for it.
@@ -191,7 +163,7 @@ bool pack_method1(const std::vector<uint8_t>& bits, SlbPacked& out) {
 }
 
 SlbPacked pack_method2_with(const std::vector<uint8_t>& bits, uint8_t first, uint8_t second) {
-    SlbPacked out{2, {first, second}};
+    SlbPacked out{SLB_METHOD_ESCAPE_RUNS, {first, second}};
     const std::vector<Run> runs = runs_of(bits);
     if (second == 0) {
         // One-byte escape: a run code is three bytes, so runs of four or more pay for it.
@@ -278,43 +250,46 @@ SlbPacked pack_smallest(const std::vector<uint8_t>& bits) {
 
 std::string slb_normalise_key(const std::string& key) {
     std::string k = key;
-    for (char& c : k)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (char& c : k) c = slb_key_char(c);
     return k;
 }
 
-std::string slb_write_library(const std::string& path, const std::vector<SlbEntry>& entries,
-                              std::vector<SlbEntryInfo>* info) {
-    // Everything is checked and packed before the file is touched.
+namespace {
+
+// Checks every entry and packs its recording; "" or why the library cannot be written.
+std::string pack_entries(const std::vector<SlbEntry>& entries, std::vector<SlbPacked>& packed) {
     std::set<std::string> seen;
-    std::vector<SlbPacked> packed;
     for (const SlbEntry& e : entries) {
         const std::string key = slb_normalise_key(e.key);
         if (key.empty()) return "an entry has an empty key";
         if (key.find('\0') != std::string::npos) return "key \"" + key + "\" holds a zero byte";
-        if (key.size() > SLB_KEY_LIMIT)
+        if (key.size() > SLB_KEY_MAX)
             return "key \"" + key + "\" is " + std::to_string(key.size()) +
                    " characters long; the program compares only the first " +
-                   std::to_string(SLB_KEY_LIMIT) + ", so it could never be found";
+                   std::to_string(SLB_KEY_MAX) + ", so it could never be found";
         if (!seen.insert(key).second)
             return "key \"" + key + "\" comes twice (keys are the same without regard to case)";
-        if (e.bits.size() > SLB_MAX_ITEM_BYTES) {
+        if (e.bits.size() > SPEECH_BUFFER_SIZE) {
             char secs[32];
             std::snprintf(secs, sizeof secs, "%.1f",
-                          static_cast<double>(e.bits.size()) * 8 / (1193182.0 / 72));
+                          static_cast<double>(e.bits.size()) * 8 / SPEAKER_SAMPLE_RATE);
             return "key \"" + key + "\": the recording is " + secs + " s, " +
                    std::to_string(e.bits.size()) + " bytes; at most " +
-                   std::to_string(SLB_MAX_ITEM_BYTES) + " bytes (about 31.6 s) fit";
+                   std::to_string(SPEECH_BUFFER_SIZE) + " bytes (about 31.6 s) fit";
         }
         packed.push_back(pack_smallest(e.bits));
-        if (packed.back().bytes.size() > SLB_MAX_ITEM_BYTES)
+        if (packed.back().bytes.size() > SPEECH_BUFFER_SIZE)
             return "key \"" + key + "\": the packed recording is " +
                    std::to_string(packed.back().bytes.size()) + " bytes; at most " +
-                   std::to_string(SLB_MAX_ITEM_BYTES) + " fit";
+                   std::to_string(SPEECH_BUFFER_SIZE) + " fit";
     }
+    return "";
+}
 
-    // The header, the items one after the other, then the directory to the end of the file.
-    std::vector<uint8_t> file(kSignature, kSignature + sizeof kSignature);
+// The header, the items one after the other, then the directory to the end of the file.
+std::vector<uint8_t> lay_out(const std::vector<SlbEntry>& entries,
+                             const std::vector<SlbPacked>& packed) {
+    std::vector<uint8_t> file(SLB_SIGNATURE, SLB_SIGNATURE + SLB_SIGNATURE_SIZE);
     put32(file, 0);  // the directory's offset, filled in below
     std::vector<uint32_t> offsets;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -322,25 +297,44 @@ std::string slb_write_library(const std::string& path, const std::vector<SlbEntr
         // The item header's first four and last two bytes are not read by the program; they
         // are written as zeros.
         put32(file, 0);
-        file.push_back(0xAA);
-        file.push_back(0x55);
-        file.push_back(1);  // item kind: a recording
+        file.insert(file.end(), SLB_ITEM_MARKER, SLB_ITEM_MARKER + 2);
+        file.push_back(SLB_KIND_RECORDING);
         file.push_back(packed[i].method);
         put16(file, static_cast<uint32_t>(packed[i].bytes.size()));
         put16(file, 0);
         file.insert(file.end(), packed[i].bytes.begin(), packed[i].bytes.end());
     }
     const auto dir_offset = static_cast<uint32_t>(file.size());
-    for (int k = 0; k < 4; ++k) file[18 + k] = static_cast<uint8_t>(dir_offset >> (8 * k));
+    for (size_t k = 0; k < 4; ++k)
+        file[SLB_DIRECTORY_OFFSET_AT + k] = static_cast<uint8_t>(dir_offset >> (8 * k));
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string key = slb_normalise_key(entries[i].key);
-        file.push_back(0xBB);
-        file.push_back(0x55);
+        file.insert(file.end(), SLB_ENTRY_MARKER, SLB_ENTRY_MARKER + 2);
         file.push_back(static_cast<uint8_t>(key.size()));
         file.insert(file.end(), key.begin(), key.end());
         put32(file, offsets[i]);
     }
+    return file;
+}
 
+// Writes all of `bytes`; false with errno set.
+bool write_all(int fd, const std::vector<uint8_t>& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Puts `bytes` in the file at `path` through a temporary file beside it; "" or the message.
+std::string write_replacing(const std::string& path, const std::vector<uint8_t>& bytes) {
     // The rename below replaces whatever the name stands for: only a regular file (an earlier
     // library) or a new name is written, never a device, a FIFO or a folder.
     struct stat st {};
@@ -348,44 +342,39 @@ std::string slb_write_library(const std::string& path, const std::vector<SlbEntr
         return path + " is not a regular file; a library is written only as a new file or over " +
                "an earlier one";
 
-    std::string tmpl = path + ".XXXXXX";
-    TemporaryGuard guard;
-    int fd = guard.make(tmpl);
+    TemporaryFile temporary;
+    int fd = temporary.make(path + ".XXXXXX");
     if (fd < 0) return "cannot write beside " + path + ": " + std::strerror(errno);
     auto failed = [&](const char* what) {
         std::string msg = std::string("cannot ") + what + " " + path + ": " + std::strerror(errno);
-        ::close(fd);
-        guard.remove();
+        if (fd >= 0) ::close(fd);
+        temporary.remove();
         return msg;
     };
-    size_t done = 0;
-    while (done < file.size()) {
-        ssize_t n = ::write(fd, file.data() + done, file.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return failed("write");
-        if (n == 0) {
-            errno = ENOSPC;
-            return failed("write");
-        }
-        done += static_cast<size_t>(n);
-    }
+    if (!write_all(fd, bytes)) return failed("write");
     // mkstemp makes the file private; a library is an ordinary readable file. The bytes reach
     // the disk before the new name does, so that a crash leaves the old file or the new one.
     ::fchmod(fd, 0644);
     if (::fsync(fd) != 0) return failed("write");
-    if (::close(fd) != 0) {
-        fd = -1;
-        std::string msg = std::string("cannot write ") + path + ": " + std::strerror(errno);
-        guard.remove();
-        return msg;
-    }
-    if (::rename(tmpl.c_str(), path.c_str()) != 0) {
-        std::string msg = std::string("cannot write ") + path + ": " + std::strerror(errno);
-        guard.remove();
-        return msg;
-    }
-    guard.release();
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return failed("write");
+    if (::rename(temporary.path().c_str(), path.c_str()) != 0) return failed("write");
+    temporary.release();
     sync_folder_of(path);
+    return "";
+}
+
+}  // namespace
+
+std::string slb_write_library(const std::string& path, const std::vector<SlbEntry>& entries,
+                              std::vector<SlbEntryInfo>* info) {
+    // Everything is checked and packed before the file is touched.
+    std::vector<SlbPacked> packed;
+    std::string error = pack_entries(entries, packed);
+    if (!error.empty()) return error;
+    error = write_replacing(path, lay_out(entries, packed));
+    if (!error.empty()) return error;
     if (info) {
         info->clear();
         for (size_t i = 0; i < entries.size(); ++i)
@@ -393,4 +382,14 @@ std::string slb_write_library(const std::string& path, const std::vector<SlbEntr
                              packed[i].bytes.size(), entries[i].bits.size()});
     }
     return "";
+}
+
+const char* slb_write_in_progress() {
+    return g_temporary_live.load() ? g_temporary : nullptr;
+}
+
+bool slb_write_remove_in_progress() {
+    if (!g_temporary_live.exchange(0)) return false;
+    ::unlink(g_temporary);
+    return true;
 }

@@ -8,10 +8,7 @@
 #include <string>
 #include <vector>
 
-// The program's buffers hold at most this many bytes, stored or decoded (about 31.6 s).
-inline constexpr size_t SLB_MAX_ITEM_BYTES = 65534;
-// The reader compares keys on their first 40 characters; a longer key could never be found.
-inline constexpr size_t SLB_KEY_LIMIT = 40;
+#include "voice/slb_format.hpp"
 
 // One packed form of a recording.
 struct SlbPacked {
@@ -48,9 +45,17 @@ struct SlbEntryInfo {
 
 // Checks and packs every entry, then writes the library to `path` through a temporary file
 // in the same folder, synced to the disk before it takes the name, so that a failure leaves
-// any earlier file as it was and nothing half-written; SIGINT, SIGTERM or SIGHUP meanwhile
-// remove the temporary file before they end the process. Refused: an empty key, a key longer
+// any earlier file as it was and nothing half-written. Refused: an empty key, a key longer
 // than 40 characters, two keys that are one to the reader, a recording past the buffers, and
 // a `path` that names something other than a regular file. Returns "" or the message.
+// One library is written at a time.
 std::string slb_write_library(const std::string& path, const std::vector<SlbEntry>& entries,
                               std::vector<SlbEntryInfo>* info = nullptr);
+
+// The temporary file of the library being written, null when none is there: for whoever ends
+// the process on a signal (a handler, or a thread that takes the signals) to remove it first.
+// The path stays as it is until the writer's next library. Async-signal-safe.
+const char* slb_write_in_progress();
+// Removes that temporary file, if there is one, and returns whether there was. Only one of
+// its callers and the writer removes it. Async-signal-safe.
+bool slb_write_remove_in_progress();

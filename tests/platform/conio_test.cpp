@@ -42,6 +42,7 @@ TEST(Keys, ScriptTokensGiveTheCodesDosGave) {
         {"<Esc><Enter><Space><Tab><Backspace>", {27, 13, 32, 9, 8}},
         {"<Ctrl-A><ctrl-z><Ctrl-Y>", {1, 26, 25}},
         {"<F1><F10>", {0, 59, 0, 68}},
+        {"<F11><F12>", {0, 133, 0, 134}},
         {"<Up><Down><Left><Right>", {0, 72, 0, 80, 0, 75, 0, 77}},
         {"<Home><End><PgUp><PgDn><Ins><Del>", {0, 71, 0, 79, 0, 73, 0, 81, 0, 82, 0, 83}},
         {"<lt><code 0><code 200>", {'<', 0, 200}},
@@ -244,42 +245,6 @@ TEST(Runtime, TimeIsTheSeedWhenOneIsGiven) {
     ASSERT_TRUE(platform_begin(cfg));
     EXPECT_EQ(dos::time(), 4242);
     platform_end(0, "test");
-}
-
-TEST(Options, CommandLineIsReadAndBadOptionsRefused) {
-    auto parse = [](std::vector<std::string> args, PlatformConfig& cfg) {
-        std::vector<char*> argv{const_cast<char*>("letravox")};
-        for (auto& a : args) argv.push_back(a.data());
-        testing::internal::CaptureStderr();
-        testing::internal::CaptureStdout();
-        int rc = platform_parse_args(static_cast<int>(argv.size()), argv.data(), cfg);
-        testing::internal::GetCapturedStderr();
-        testing::internal::GetCapturedStdout();
-        return rc;
-    };
-    PlatformConfig cfg;
-    EXPECT_EQ(parse({"--headless", "--display", "herc", "--seed=9", "--speed", "2.5", "--max-time",
-                     "1000", "--volume", "0"},
-                    cfg),
-              -1);
-    EXPECT_TRUE(cfg.headless);
-    EXPECT_EQ(cfg.display, "herc");
-    EXPECT_EQ(cfg.seed, 9u);
-    EXPECT_DOUBLE_EQ(cfg.speed, 2.5);
-    EXPECT_EQ(cfg.max_time_ms, 1000);
-    EXPECT_EQ(cfg.volume, 0);
-    for (std::vector<std::string> bad : {std::vector<std::string>{"--display", "svga"},
-                                         {"--volume", "101"},
-                                         {"--speed", "0"},
-                                         {"--frobnicate"},
-                                         {"--keys", "x"},
-                                         {"--seed"}}) {
-        PlatformConfig c;
-        EXPECT_EQ(parse(bad, c), 2) << bad[0];
-    }
-    PlatformConfig c;
-    EXPECT_EQ(parse({"--help"}, c), 0);
-    EXPECT_EQ(parse({"--version"}, c), 0);
 }
 
 }  // namespace

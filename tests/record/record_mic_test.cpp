@@ -20,7 +20,6 @@ struct MicRun {
         PlatformConfig cfg;
         cfg.headless = headless;
         cfg.mic_wav = wav;
-        cfg.record_voice = true;
         ok = platform_begin(cfg);
     }
     ~MicRun() {

@@ -67,11 +67,11 @@ TEST(RecordStop, TwoSignalsDuringASaveLetItFinishAndLeaveNoTemporaryFile) {
             taken = testsupport::signal_taken(pid, SIGTERM);
             ::kill(pid, second);
         };
-        testsupport::ProcessResult r = testsupport::run_process(
-            {LETRAVOX_BINARY, "--headless", "--seed", "1", "--data-dir", default_data(),
-             "--record-voice", "--mic-wav", mic, "--keys", "<idle><Space><idle><Enter><idle><Esc>",
-             "--trace", trace},
-            opt);
+        testsupport::ProcessResult r =
+            testsupport::run_process({LETRAVOX_BINARY, "--headless", "--seed", "1", "--data-dir",
+                                      default_data(), "--record-voice", "--mic-wav", mic, "--keys",
+                                      "<idle><Space><idle><Enter><idle><Esc>", "--trace", trace},
+                                     opt);
         ASSERT_TRUE(seen) << "the temporary file never appeared: " << r.err;
         ASSERT_TRUE(taken) << "the first signal was not taken: " << r.err;
         EXPECT_FALSE(r.timed_out);
@@ -84,8 +84,7 @@ TEST(RecordStop, TwoSignalsDuringASaveLetItFinishAndLeaveNoTemporaryFile) {
             EXPECT_TRUE(fs::exists(recorded + "/" + name)) << name;
             EXPECT_TRUE(fs::exists(user.voice() + "/" + name)) << name;
         }
-        EXPECT_NE(r.err.find("stopping once the recordings are saved"), std::string::npos)
-            << r.err;
+        EXPECT_NE(r.err.find("stopping once the recordings are saved"), std::string::npos) << r.err;
         const std::string text = testsupport::read_file(trace);
         const std::string last = last_line(text);
         EXPECT_NE(last.find("\"ev\":\"exit\",\"code\":143,\"reason\":\"signal SIGTERM\""),

@@ -128,7 +128,7 @@ TEST(Take, RefusedWhenNothingWasSaidOrItIsTooLong) {
     ASSERT_EQ(sung.end, TAKE_SILENCE);
     r = take_finish(sung);
     ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_LE(r.bits.size(), SLB_MAX_ITEM_BYTES);
+    EXPECT_LE(r.bits.size(), SPEECH_BUFFER_SIZE);
     EXPECT_GT(r.bits.size(), 60000u);
 }
 

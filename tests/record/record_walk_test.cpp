@@ -7,9 +7,9 @@
 #include <map>
 #include <set>
 
-#include "activities/word_list.hpp"
 #include "record/record.hpp"
 #include "speech/speech_keys.hpp"
+#include "speech/word_list.hpp"
 #include "voice/slb_writer.hpp"
 
 namespace {

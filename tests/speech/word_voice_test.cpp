@@ -173,58 +173,14 @@ TEST_F(WordsLibrary, FindsAWordByItsTextAsTheListHoldsIt) {
     }
 }
 
-TEST_F(WordsLibrary, ADamagedLibraryGivesNothingAndNeverReadsPastItself) {
-    const std::string good = make_slb({{"CAT", bytes(300, 1)}});
-    auto with = [&](size_t at, char v) {
-        std::string b = good;
-        b[at] = v;
-        return b;
-    };
-    auto directory_at = [&](uint32_t offset) {
-        std::string b = good;
-        for (int i = 0; i < 4; ++i) b[18 + i] = static_cast<char>(offset >> (8 * i));
-        return b;
-    };
-    // The item is at 22 (its header, then 300 stored bytes); the directory after it.
-    const size_t dir = 22 + 12 + 300;
-    struct Case {
-        const char* what;
-        std::string bytes;
-    };
-    const Case cases[] = {
-        {"not a library", "Sonaweave Librarx" + good.substr(17)},
-        {"the directory past the end", directory_at(static_cast<uint32_t>(good.size()) + 1)},
-        {"the directory inside the header", directory_at(2)},
-        {"the directory far past the end", directory_at(0xFFFFFFF0u)},
-        {"a damaged entry marker", with(dir, '\x00')},
-        {"an entry cut short", good.substr(0, good.size() - 2)},
-        {"the item's marker damaged", with(22 + 4, '\x00')},
-        {"an item of another kind", with(22 + 6, '\x02')},
-        {"stored bytes past the end", with(22 + 9, '\x7F')},
-        {"the item offset past the end", with(good.size() - 1, '\x7F')},
-        {"empty", ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string lib = write("words.slb", c.bytes);
-        std::vector<uint8_t> got = {1};
-        EXPECT_FALSE(words_library_load(lib, "CAT", got).empty());
-        EXPECT_TRUE(got.empty());
-    }
-    // A packed recording longer than the play buffer is refused before it is decoded: one
-    // escape run of 255 bytes repeated 300 times is 76,500 bytes.
-    std::string runs = "\xFE";
-    runs += '\0';
-    for (int i = 0; i < 300; ++i) runs += "\xFE\xFF\x11";
-    std::string lib = make_slb({{"CAT", std::vector<uint8_t>(runs.begin(), runs.end())}});
-    lib[22 + 7] = 2;  // packed with escape runs
-    std::vector<uint8_t> got;
-    EXPECT_FALSE(words_library_load(write("words.slb", lib), "CAT", got).empty());
-    EXPECT_TRUE(got.empty());
-    // A pipe in the library's place is not waited on.
+// Damaged libraries are in the library reader's table (slb_directory_test.cpp), which asks the
+// words library of each of them too.
+TEST_F(WordsLibrary, APipeInTheLibrarysPlaceIsNotWaitedOn) {
     const std::string pipe = SpeechTest::dir.path() + "/pipe.slb";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::vector<uint8_t> got = {1};
     EXPECT_FALSE(words_library_load(pipe, "CAT", got).empty());
+    EXPECT_TRUE(got.empty());
 }
 
 // The words library, the open library and the synthesiser through the facade: each is played

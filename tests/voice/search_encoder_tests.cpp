@@ -273,6 +273,50 @@ TEST(SearchEncoder, AHeldStretchGivesAConstantBit) {
     EXPECT_GT(flips_in(bits, at(0.05), at(0.13)), 100u);
 }
 
+TEST(SearchEncoder, WithAPathForEverySequenceItFindsTheCheapest) {
+    // Up to 32 sequences, 32 paths: nothing is dropped, so the bits must be the cheapest of
+    // all the sequences the held samples allow, found here by pricing every one of them.
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> level(-1.5, 1.5), weight(-0.6, 0.6);
+    struct Case {
+        size_t n;
+        std::vector<size_t> held;
+    };
+    const Case cases[] = {{5, {}}, {7, {2, 3}}, {6, {0}}};
+    for (const Case& c : cases) {
+        for (int round = 0; round < 4; ++round) {
+            SCOPED_TRACE(std::to_string(c.n) + " samples, round " + std::to_string(round));
+            SearchPlan plan;
+            plan.held.assign(c.n, 0);
+            for (size_t i : c.held) plan.held[i] = 1;
+            for (size_t i = 0; i < c.n; ++i) plan.target.push_back(plan.held[i] ? 0 : level(rng));
+            plan.weights.resize(1);
+            for (double& w : plan.weights[0]) w = weight(rng);
+
+            double best_cost = std::numeric_limits<double>::infinity();
+            std::vector<uint8_t> best_bits;
+            for (unsigned seq = 0; seq < (1u << c.n); ++seq) {
+                std::vector<uint8_t> bits(1, 0);
+                bool allowed = true;
+                for (size_t i = 0; i < c.n; ++i) {
+                    const unsigned bit = (seq >> i) & 1, before = i ? (seq >> (i - 1)) & 1 : 0;
+                    if (plan.held[i] && bit != before) allowed = false;
+                    if (bit) bits[0] |= static_cast<uint8_t>(0x80 >> i);
+                }
+                if (!allowed) continue;
+                const double cost = search_cost(plan, bits);
+                if (cost < best_cost) {
+                    best_cost = cost;
+                    best_bits = bits;
+                }
+            }
+            double cost = 0;
+            EXPECT_EQ(search_encode(plan, SEARCH_MAX_PATHS, &cost), best_bits);
+            EXPECT_DOUBLE_EQ(cost, best_cost);
+        }
+    }
+}
+
 TEST(SearchEncoder, SameRecordingSameBits) {
     const std::vector<float> x = fixture();
     const ConvertOptions opt = convert_options_for(ConvertUse::speech);

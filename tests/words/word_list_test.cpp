@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "activities/word_list.hpp"
+#include "activities/words.hpp"
+#include "kit/kit.hpp"
 #include "platform/graphics.hpp"
 #include "platform/internal.hpp"
 #include "platform/platform.hpp"

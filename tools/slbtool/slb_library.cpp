@@ -10,32 +10,28 @@
 #include <cstring>
 
 #include "platform/datafiles.hpp"
+#include "speech/slb_directory.hpp"
 #include "speech/speech.hpp"
 
 namespace {
 
 std::string result_text(int result) {
     switch (result) {
-        case -1:
+        case SLB_NO_LIBRARY:
             return "not a speech library, or no library open";
-        case -3:
+        case SLB_NO_ITEM:
             return "no such key in the library";
-        case -7:
+        case SLB_WRONG_KIND:
             return "the entry is not a recording";
-        case -8:
+        case SLB_TOO_LONG:
             return "the recording is too long for the program's buffers";
-        case -9:
+        case SLB_CUT_SHORT:
             return "the file ends inside the recording";
         default:
-            if (result >= 256) return "system error " + std::to_string(result - 256);
+            if (result >= SLB_SYSTEM_ERROR)
+                return "system error " + std::to_string(result - SLB_SYSTEM_ERROR);
             return "result " + std::to_string(result);
     }
-}
-
-uint32_t le(const uint8_t* d, size_t at, int n) {
-    uint32_t v = 0;
-    for (int k = n - 1; k >= 0; --k) v = v << 8 | d[at + k];
-    return v;
 }
 
 }  // namespace
@@ -82,43 +78,22 @@ void SlbLibrary::play() {
 }
 
 std::vector<SlbListing> SlbLibrary::entries() {
-    // The module finds entries by key but does not hand out its directory, so the names (and
-    // the method and stored length of each item header, for the listing) are read here, a few
-    // bytes at a time where they lie, however large the file; whether the program can load
-    // each one is then asked of the module.
+    // The directory as the program's reader walks it, each item's method and stored length
+    // from its header; whether the program can load each entry by its key is then asked of the
+    // module. The directory is read a window at a time, however large the file.
     std::vector<SlbListing> out;
-    uint8_t head[22];
-    if (!read_at(0, head, sizeof head)) return out;
-    uint64_t pos = le(head, 18, 4);
-    while (out.size() < kMaxListed) {
-        uint8_t entry[3 + 255 + 4];
-        if (!read_at(pos, entry, 3) || entry[0] != 0xBB || entry[1] != 0x55) break;
-        const size_t n = entry[2];
-        if (!read_at(pos + 3, entry + 3, n + 4)) break;
+    SlbDirectory dir;
+    if (slb_read_directory(fd_, dir, kMaxListed) != SLB_OK) return out;
+    for (const SlbListedEntry& d : dir.entries) {
         SlbListing e;
-        e.key.assign(entry + 3, entry + 3 + n);
-        uint8_t item[12];
-        if (read_at(le(entry, 3 + n, 4), item, sizeof item)) {
-            e.method = item[7];
-            e.stored_bytes = le(item, 8, 2);
-        }
+        e.key = d.name;
+        e.method = d.item.method;
+        e.stored_bytes = d.item.stored_length;
         std::vector<uint8_t> bits;
         e.found = load(e.key, bits).empty();
         e.result = slb_params.result;
         e.decoded_bytes = bits.size();
         out.push_back(e);
-        pos += 3 + n + 4;
     }
     return out;
-}
-
-bool SlbLibrary::read_at(uint64_t offset, uint8_t* buf, size_t n) const {
-    size_t got = 0;
-    while (got < n) {
-        ssize_t r = ::pread(fd_, buf + got, n - got, static_cast<off_t>(offset + got));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        got += static_cast<size_t>(r);
-    }
-    return true;
 }

@@ -35,8 +35,6 @@ class SlbLibrary {
     void play();
 
   private:
-    bool read_at(uint64_t offset, uint8_t* buf, size_t n) const;
-
     std::string path_;
     std::string proc_path_;  // a short name for the open file, for the module's 64 characters
     int fd_ = -1;

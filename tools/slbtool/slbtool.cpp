@@ -12,6 +12,7 @@
 // Everything that reads a library goes through the program's own speech module, so what the
 // tool shows, checks and plays is what the program will find.
 #include <dirent.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -25,7 +26,6 @@
 #include <string>
 #include <vector>
 
-#include "activities/word_list.hpp"
 #include "platform/conio.hpp"
 #include "platform/cp437.hpp"
 #include "platform/datafiles.hpp"
@@ -34,6 +34,7 @@
 #include "slbtool/slb_library.hpp"
 #include "speech/speech_keys.hpp"
 #include "speech/synth.hpp"
+#include "speech/word_list.hpp"
 #include "speech/word_voice.hpp"
 #include "voice/converter.hpp"
 #include "voice/slb_writer.hpp"
@@ -70,6 +71,32 @@ const char kUsage[] =
     "                                no recording of, and their letters beyond A to Z, made by\n"
     "                                the speech synthesiser as the program makes them\n"
     "                                (OUT.slb: words.slb in the current folder)\n";
+
+// A library being written is a temporary file until it takes its name: SIGINT, SIGTERM and
+// SIGHUP remove it, then take their usual course. A signal ignored when the tool was started
+// stays ignored.
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void remove_temporary_and_end(int sig) {
+    slb_write_remove_in_progress();
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    ::sigaction(sig, &dfl, nullptr);
+    ::raise(sig);
+}
+
+void remove_temporary_on_signals() {
+    struct sigaction sa {};
+    sa.sa_handler = remove_temporary_and_end;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : kCleanupSignals) sigaddset(&sa.sa_mask, sig);
+    for (int sig : kCleanupSignals) {
+        struct sigaction old {};
+        if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
+            ::sigaction(sig, &sa, nullptr);
+    }
+}
 
 int usage_error(const std::string& msg) {
     std::fprintf(stderr, "slbtool: %s\n%s", msg.c_str(), kUsage);
@@ -476,7 +503,7 @@ int cmd_words(const std::vector<std::string>& args) {
     std::vector<SlbEntry> entries;
     for (const std::string& t : texts) {
         const std::string key = cp437::to_utf8(t);
-        if (key.size() > SLB_KEY_LIMIT) {
+        if (key.size() > SLB_KEY_MAX) {
             std::printf("%-12s longer than a library's key can be; the program makes it\n",
                         key.c_str());
             continue;
@@ -511,6 +538,7 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
+    if (cmd == "build" || cmd == "words") remove_temporary_on_signals();
     if (cmd == "build") return cmd_build(args);
     if (cmd == "list") return cmd_list(args);
     if (cmd == "extract") return cmd_extract(args);

@@ -2,14 +2,14 @@
 // Build-time generator of the default voice.
 //
 //   voicegen --phrases PHRASES.tsv --song SONG.tsv --out DIR --work DIR
-//            [--espeak PROGRAM] [--sox PROGRAM] [--speed WORDS_A_MINUTE]
+//            [--espeak PROGRAM] [--sox PROGRAM]
 //
-// Each phrase is spoken by the speech synthesiser; the alphabet song is sung from its note
-// table one syllable at a time: the synthesiser speaks the syllable in a monotone near its
-// note, the pitch is measured and corrected to the note exactly, and the syllable is stretched
-// to its length. The recordings are then converted and packed into the three libraries in the
-// out folder. The work folder keeps the synthesiser's own WAVs and a list of them (items.tsv)
-// for the voice benchmark.
+// Each phrase is spoken by the speech synthesiser, with the settings the program makes words
+// with (speech/synth_settings.hpp); the alphabet song is sung from its note table one syllable
+// at a time: the synthesiser speaks the syllable in a monotone near its note, the pitch is
+// measured and corrected to the note exactly, and the syllable is stretched to its length. The
+// recordings are then converted and packed into the three libraries in the out folder. The work
+// folder keeps the synthesiser's own WAVs and a list of them (items.tsv) for the voice benchmark.
 //
 // Same inputs, same bytes: the synthesiser is deterministic, the sound editor runs with its
 // repeatable random numbers and no dither, and the conversion is plain arithmetic.
@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "speech/synth_settings.hpp"
 #include "voice/converter.hpp"
 #include "voice/slb_writer.hpp"
 
@@ -34,10 +35,6 @@ extern char** environ;
 
 namespace {
 
-// The synthesiser's voice and pace for the spoken items: its default American English voice
-// survived the one-bit conversion best, at a pace a small child can follow.
-constexpr const char* kVoice = "en-us";
-constexpr const char* kSpeed = "160";
 // The sung voice: a light voice that the synthesiser speaks in a monotone inside a prosody
 // range of 0; its pitch setting moves that monotone over about 113 to 306 Hz.
 constexpr const char* kSongVoice = "en-us+f3";
@@ -248,7 +245,7 @@ std::string make_song(const std::string& song_tsv, const std::string& work,
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string phrases, song, out_dir, work, espeak = "espeak-ng", sox = "sox", speed = kSpeed;
+    std::string phrases, song, out_dir, work, espeak = "espeak-ng", sox = "sox";
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -267,8 +264,6 @@ int main(int argc, char** argv) {
             espeak = value();
         else if (a == "--sox")
             sox = value();
-        else if (a == "--speed")
-            speed = value();
         else
             fail("unknown argument " + a);
     }
@@ -298,7 +293,10 @@ int main(int argc, char** argv) {
     for (const auto& row : read_table(phrases)) {
         if (row.size() != 3) fail(phrases + ": a line is not library, key, text");
         const std::string wav = work + "/item_" + std::to_string(n++) + ".wav";
-        run({espeak, "-v", kVoice, "-s", speed, "-w", wav, row[2]});
+        std::vector<std::string> args = {espeak};
+        for (const std::string& flag : synth_command_line_flags()) args.push_back(flag);
+        args.insert(args.end(), {"-w", wav, row[2]});
+        run(args);
         add(row[0], row[1], wav, ConvertUse::speech);
         items << row[0] << '\t' << row[1] << '\t' << row[2] << '\t' << wav << '\n';
     }

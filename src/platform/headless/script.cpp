@@ -12,19 +12,25 @@
 namespace plat {
 namespace {
 
+// The script's names of the PC's keys; what each gives is the keyboard's own table's.
 struct NamedKey {
     const char* name;
-    uint8_t code;
-    bool extended;
+    DosKey key;
 };
 const NamedKey kNamedKeys[] = {
-    {"esc", 27, false},      {"enter", 13, false}, {"space", 32, false}, {"tab", 9, false},
-    {"backspace", 8, false}, {"lt", '<', false},   {"f1", 59, true},     {"f2", 60, true},
-    {"f3", 61, true},        {"f4", 62, true},     {"f5", 63, true},     {"f6", 64, true},
-    {"f7", 65, true},        {"f8", 66, true},     {"f9", 67, true},     {"f10", 68, true},
-    {"f11", 133, true},      {"f12", 134, true},   {"up", 72, true},     {"down", 80, true},
-    {"left", 75, true},      {"right", 77, true},  {"home", 71, true},   {"end", 79, true},
-    {"pgup", 73, true},      {"pgdn", 81, true},   {"ins", 82, true},    {"del", 83, true},
+    {"esc", DosKey::Esc},   {"enter", DosKey::Enter},
+    {"tab", DosKey::Tab},   {"backspace", DosKey::Backspace},
+    {"f1", DosKey::F1},     {"f2", DosKey::F2},
+    {"f3", DosKey::F3},     {"f4", DosKey::F4},
+    {"f5", DosKey::F5},     {"f6", DosKey::F6},
+    {"f7", DosKey::F7},     {"f8", DosKey::F8},
+    {"f9", DosKey::F9},     {"f10", DosKey::F10},
+    {"f11", DosKey::F11},   {"f12", DosKey::F12},
+    {"up", DosKey::Up},     {"down", DosKey::Down},
+    {"left", DosKey::Left}, {"right", DosKey::Right},
+    {"home", DosKey::Home}, {"end", DosKey::End},
+    {"pgup", DosKey::PgUp}, {"pgdn", DosKey::PgDn},
+    {"ins", DosKey::Ins},   {"del", DosKey::Del},
 };
 
 bool parse_int(const std::string& s, long long lo, long long hi, long long& out) {
@@ -64,76 +70,61 @@ bool safe_name(const std::string& n) {
     return true;
 }
 
-// One token's text, without its brackets.
-bool parse_token(const std::string& body, bool first, Script& out, std::string& error) {
-    std::vector<std::string> w = words(body);
-    if (w.empty()) return error = "empty token <>", false;
-    const std::string& head = w[0];
+enum class Parsed { No, Yes, Error };
+
+// A one-word token that types a key: a named key, <Ctrl-X>, or <U+XXXX>.
+Parsed parse_key_token(const std::string& head, Key& key, std::string& error) {
     auto is = [&](const char* n) { return ::strcasecmp(head.c_str(), n) == 0; };
-    ScriptStep st;
-    long long v = 0;
-    if (w.size() == 1) {
-        for (const NamedKey& k : kNamedKeys) {
-            if (is(k.name)) {
-                st.key.extended = k.extended;
-                (k.extended ? st.key.scan : st.key.ascii) = k.code;
-                out.steps.push_back(st);
-                return true;
-            }
-        }
-        if (head.size() == 6 && ::strncasecmp(head.c_str(), "ctrl-", 5) == 0 &&
-            std::isalpha(static_cast<unsigned char>(head[5]))) {
-            st.key.ascii =
-                static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(head[5])) - 'A' + 1);
-            out.steps.push_back(st);
-            return true;
-        }
-        // <U+00C4>: the character with that Unicode number, as a keyboard that has it types it.
-        if (head.size() >= 3 && head.size() <= 8 && (head[0] == 'u' || head[0] == 'U') &&
-            head[1] == '+' &&
-            head.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos) {
-            const int code = cp437::from_unicode(
-                static_cast<uint32_t>(std::strtoul(head.c_str() + 2, nullptr, 16)));
-            if (code <= 0) return error = "<" + head + "> is not in the PC character set", false;
-            st.key.ascii = static_cast<uint8_t>(code);
-            out.steps.push_back(st);
-            return true;
-        }
-        if (is("idle")) {
-            st.kind = ScriptStep::Idle;
-            out.steps.push_back(st);
-            return true;
-        }
-        if (is("close")) {
-            st.kind = ScriptStep::Close;
-            out.steps.push_back(st);
-            return true;
-        }
-        if (is("nomouse")) {
-            if (!first) return error = "<nomouse> must be the first token", false;
-            out.no_mouse = true;
-            return true;
+    if (is("space") || is("lt")) {
+        key = key_char(is("space") ? ' ' : '<');
+        return Parsed::Yes;
+    }
+    for (const NamedKey& k : kNamedKeys) {
+        if (is(k.name)) {
+            key = key_of(dos_key_code(k.key, 0));
+            return Parsed::Yes;
         }
     }
+    if (head.size() == 6 && ::strncasecmp(head.c_str(), "ctrl-", 5) == 0 &&
+        std::isalpha(static_cast<unsigned char>(head[5]))) {
+        const int letter = std::toupper(static_cast<unsigned char>(head[5])) - 'A';
+        key = key_of(dos_key_code(dos_letter(letter), MOD_CTRL));
+        return Parsed::Yes;
+    }
+    // <U+00C4>: the character with that Unicode number, as a keyboard that has it types it.
+    if (head.size() >= 3 && head.size() <= 8 && (head[0] == 'u' || head[0] == 'U') &&
+        head[1] == '+' &&
+        head.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos) {
+        const int code =
+            cp437::from_unicode(static_cast<uint32_t>(std::strtoul(head.c_str() + 2, nullptr, 16)));
+        if (code <= 0)
+            return error = "<" + head + "> is not in the PC character set", Parsed::Error;
+        key = key_char(static_cast<uint8_t>(code));
+        return Parsed::Yes;
+    }
+    return Parsed::No;
+}
+
+// A token with arguments: <code N>, <wait MS>, <shot NAME>, <move X Y>, <down B>, <up B>.
+Parsed parse_step_token(const std::vector<std::string>& w, ScriptStep& st, std::string& error) {
+    auto is = [&](const char* n) { return ::strcasecmp(w[0].c_str(), n) == 0; };
+    long long v = 0;
     if (is("code") && w.size() == 2 && parse_int(w[1], 0, 255, v)) {
         st.key.ascii = static_cast<uint8_t>(v);
-        out.steps.push_back(st);
-        return true;
+        return Parsed::Yes;
     }
     if (is("wait") && w.size() == 2 && parse_int(w[1], 0, 1000000000000LL, v)) {
         st.kind = ScriptStep::Wait;
         st.ms = v;
-        out.steps.push_back(st);
-        return true;
+        return Parsed::Yes;
     }
     if (is("shot") && w.size() == 2) {
         if (!safe_name(w[1]))
             return error = "shot name '" + w[1] + "' must be letters, digits, '-', '_' or '.'",
-                   false;
+                   Parsed::Error;
         st.kind = ScriptStep::Shot;
         st.name = w[1];
-        out.steps.push_back(st);
-        return true;
+        return Parsed::Yes;
     }
     long long x = 0, y = 0;
     if (is("move") && w.size() == 3 && parse_int(w[1], -100000, 100000, x) &&
@@ -141,17 +132,41 @@ bool parse_token(const std::string& body, bool first, Script& out, std::string& 
         st.kind = ScriptStep::Move;
         st.x = static_cast<int>(x);
         st.y = static_cast<int>(y);
-        out.steps.push_back(st);
-        return true;
+        return Parsed::Yes;
     }
     if ((is("down") || is("up")) && w.size() == 2 && button_bit(w[1])) {
         st.kind = is("down") ? ScriptStep::Down : ScriptStep::Up;
         st.button = button_bit(w[1]);
-        out.steps.push_back(st);
-        return true;
+        return Parsed::Yes;
     }
-    error = "unknown token <" + body + ">";
-    return false;
+    return Parsed::No;
+}
+
+// One token's text, without its brackets.
+bool parse_token(const std::string& body, bool first, Script& out, std::string& error) {
+    std::vector<std::string> w = words(body);
+    if (w.empty()) return error = "empty token <>", false;
+    const std::string& head = w[0];
+    auto is = [&](const char* n) { return ::strcasecmp(head.c_str(), n) == 0; };
+    ScriptStep st;
+    Parsed p = Parsed::No;
+    if (w.size() == 1) {
+        p = parse_key_token(head, st.key, error);
+        if (p == Parsed::No && (is("idle") || is("close"))) {
+            st.kind = is("idle") ? ScriptStep::Idle : ScriptStep::Close;
+            p = Parsed::Yes;
+        }
+        if (p == Parsed::No && is("nomouse")) {
+            if (!first) return error = "<nomouse> must be the first token", false;
+            out.no_mouse = true;
+            return true;
+        }
+    }
+    if (p == Parsed::No) p = parse_step_token(w, st, error);
+    if (p == Parsed::Error) return false;
+    if (p == Parsed::No) return error = "unknown token <" + body + ">", false;
+    out.steps.push_back(st);
+    return true;
 }
 
 }  // namespace

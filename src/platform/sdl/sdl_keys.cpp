@@ -8,111 +8,82 @@
 namespace plat {
 namespace {
 
-// PC scan codes of the letters, for Alt+letter, which DOS gave as 0 and the scan code.
-uint8_t letter_scan(SDL_Keycode k) {
-    static const uint8_t scans[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-    return scans[k - SDLK_a];
-}
+struct Named {
+    SDL_Keycode sym;
+    DosKey key;
+};
+const Named kNamed[] = {
+    {SDLK_ESCAPE, DosKey::Esc},
+    {SDLK_RETURN, DosKey::Enter},
+    {SDLK_KP_ENTER, DosKey::Enter},
+    {SDLK_BACKSPACE, DosKey::Backspace},
+    {SDLK_TAB, DosKey::Tab},
+    {SDLK_PAUSE, DosKey::Pause},
+    {SDLK_UP, DosKey::Up},
+    {SDLK_DOWN, DosKey::Down},
+    {SDLK_LEFT, DosKey::Left},
+    {SDLK_RIGHT, DosKey::Right},
+    {SDLK_HOME, DosKey::Home},
+    {SDLK_END, DosKey::End},
+    {SDLK_PAGEUP, DosKey::PgUp},
+    {SDLK_PAGEDOWN, DosKey::PgDn},
+    {SDLK_INSERT, DosKey::Ins},
+    {SDLK_DELETE, DosKey::Del},
+    {SDLK_LEFTBRACKET, DosKey::LeftBracket},
+    {SDLK_BACKSLASH, DosKey::Backslash},
+    {SDLK_RIGHTBRACKET, DosKey::RightBracket},
+    {SDLK_MINUS, DosKey::Minus},
+};
+// The keypad's keys that mean the cursor keys when Num Lock is off; with it on they type digits.
+const Named kKeypad[] = {
+    {SDLK_KP_8, DosKey::Up},       {SDLK_KP_2, DosKey::Down}, {SDLK_KP_4, DosKey::Left},
+    {SDLK_KP_6, DosKey::Right},    {SDLK_KP_7, DosKey::Home}, {SDLK_KP_1, DosKey::End},
+    {SDLK_KP_9, DosKey::PgUp},     {SDLK_KP_3, DosKey::PgDn}, {SDLK_KP_0, DosKey::Ins},
+    {SDLK_KP_PERIOD, DosKey::Del},
+};
 
-struct Ext {
-    SDL_Keycode sym, keypad;  // the key, and the keypad key that means it without Num Lock
-    uint8_t scan, ctrl_scan;
-};
-const Ext kExtended[] = {
-    {SDLK_UP, SDLK_KP_8, 72, 141},     {SDLK_DOWN, SDLK_KP_2, 80, 145},
-    {SDLK_LEFT, SDLK_KP_4, 75, 115},   {SDLK_RIGHT, SDLK_KP_6, 77, 116},
-    {SDLK_HOME, SDLK_KP_7, 71, 119},   {SDLK_END, SDLK_KP_1, 79, 117},
-    {SDLK_PAGEUP, SDLK_KP_9, 73, 132}, {SDLK_PAGEDOWN, SDLK_KP_3, 81, 118},
-    {SDLK_INSERT, SDLK_KP_0, 82, 146}, {SDLK_DELETE, SDLK_KP_PERIOD, 83, 147},
-};
+// The PC key that an SDL key is; false for a key the PC's table does not name.
+bool named_key(SDL_Keycode k, bool numlock, DosKey& out) {
+    if (k >= SDLK_F1 && k <= SDLK_F12) {
+        out = dos_fkey(static_cast<int>(k - SDLK_F1) + 1);
+        return true;
+    }
+    if (k >= SDLK_a && k <= SDLK_z) {
+        out = dos_letter(static_cast<int>(k - SDLK_a));
+        return true;
+    }
+    if (k >= SDLK_0 && k <= SDLK_9) {
+        out = dos_digit(static_cast<int>(k - SDLK_0));
+        return true;
+    }
+    for (const Named& n : kNamed) {
+        if (k == n.sym) {
+            out = n.key;
+            return true;
+        }
+    }
+    if (numlock) return false;
+    for (const Named& n : kKeypad) {
+        if (k == n.sym) {
+            out = n.key;
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
 bool sdl_key_to_dos(const SDL_Keysym& ks, std::vector<Key>& out) {
     const bool ctrl = ks.mod & KMOD_CTRL, shift = ks.mod & KMOD_SHIFT;
     const bool alt = ks.mod & KMOD_LALT;  // AltGr types characters: it is not Alt here
-    const bool numlock = ks.mod & KMOD_NUM;
-    const SDL_Keycode k = ks.sym;
-    if (k >= SDLK_F1 && k <= SDLK_F10) {
-        int n = static_cast<int>(k - SDLK_F1);
-        out.push_back(key_ext(static_cast<uint8_t>((alt ? 104 : ctrl ? 94 : shift ? 84 : 59) + n)));
-        return true;
-    }
-    if (k == SDLK_F11 || k == SDLK_F12) {
-        int n = k == SDLK_F12;
-        out.push_back(key_ext(static_cast<uint8_t>((alt     ? 139
-                                                    : ctrl  ? 137
-                                                    : shift ? 135
-                                                            : 133) +
-                                                   n)));
-        return true;
-    }
-    for (const Ext& x : kExtended) {
-        if (k == x.sym || (k == x.keypad && !numlock)) {
-            out.push_back(key_ext(ctrl ? x.ctrl_scan : x.scan));
-            return true;
-        }
-    }
-    switch (k) {
-        case SDLK_ESCAPE:
-            out.push_back(key_char(27));
-            return true;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            out.push_back(key_char(ctrl ? 10 : 13));
-            return true;
-        case SDLK_BACKSPACE:
-            out.push_back(key_char(ctrl ? 127 : 8));
-            return true;
-        case SDLK_TAB:
-            out.push_back(alt ? key_ext(165) : shift ? key_ext(15) : key_char(9));
-            return true;
-        case SDLK_PAUSE:
-            return true;  // Ctrl-Break does nothing
-        default:
-            break;
-    }
-    if (k >= SDLK_a && k <= SDLK_z) {
-        if (alt) {
-            out.push_back(key_ext(letter_scan(k)));
-            return true;
-        }
-        if (ctrl) {
-            out.push_back(key_char(static_cast<uint8_t>(k - SDLK_a + 1)));
-            return true;
-        }
-    }
-    if (alt && k >= SDLK_0 && k <= SDLK_9) {
-        out.push_back(key_ext(static_cast<uint8_t>(k == SDLK_0 ? 129 : 120 + (k - SDLK_1))));
-        return true;
-    }
-    if (ctrl && !alt) {
-        switch (k) {
-            case SDLK_LEFTBRACKET:
-                out.push_back(key_char(27));
-                return true;
-            case SDLK_BACKSLASH:
-                out.push_back(key_char(28));
-                return true;
-            case SDLK_RIGHTBRACKET:
-                out.push_back(key_char(29));
-                return true;
-            case SDLK_6:
-                out.push_back(key_char(30));
-                return true;
-            case SDLK_MINUS:
-                out.push_back(key_char(31));
-                return true;
-            case SDLK_2:
-                out.push_back(key_ext(3));
-                return true;
-            default:
-                break;
-        }
-    }
-    // Alt or Ctrl with anything else types nothing; without them, text input types it.
-    return alt || ctrl;
+    DosKey key;
+    // Alt or Ctrl with a key the table lacks types nothing; without them, text input types it.
+    if (!named_key(ks.sym, ks.mod & KMOD_NUM, key)) return alt || ctrl;
+    const DosCode c =
+        dos_key_code(key, (shift ? MOD_SHIFT : 0u) | (ctrl ? MOD_CTRL : 0u) | (alt ? MOD_ALT : 0u));
+    if (c.gives_key()) out.push_back(key_of(c));
+    return c.kind != DosCode::Typed;
 }
 
 void sdl_text_to_dos(const char* utf8, std::vector<Key>& out) {

@@ -48,38 +48,80 @@ int digit_of(const WebKeyEvent& e) {
     return -1;
 }
 
-// PC scan codes of the letters, for Alt+letter, which DOS gave as 0 and the scan code.
-uint8_t letter_scan(char letter) {
-    static const uint8_t scans[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-    return scans[letter - 'a'];
-}
-
-struct Ext {
+struct Named {
     std::string_view key;
-    uint8_t scan, ctrl_scan;
+    DosKey dos;
 };
 // The keypad's keys without Num Lock report these same names.
-const Ext kExtended[] = {
-    {"ArrowUp", 72, 141}, {"ArrowDown", 80, 145}, {"ArrowLeft", 75, 115}, {"ArrowRight", 77, 116},
-    {"Home", 71, 119},    {"End", 79, 117},       {"PageUp", 73, 132},    {"PageDown", 81, 118},
-    {"Insert", 82, 146},  {"Delete", 83, 147},
+const Named kNamed[] = {
+    {"Escape", DosKey::Esc},
+    {"Enter", DosKey::Enter},
+    {"Backspace", DosKey::Backspace},
+    {"Tab", DosKey::Tab},
+    {"Pause", DosKey::Pause},
+    {"Cancel", DosKey::Pause},
+    {"F1", DosKey::F1},
+    {"F2", DosKey::F2},
+    {"F3", DosKey::F3},
+    {"F4", DosKey::F4},
+    {"F5", DosKey::F5},
+    {"F6", DosKey::F6},
+    {"F7", DosKey::F7},
+    {"F8", DosKey::F8},
+    {"F9", DosKey::F9},
+    {"F10", DosKey::F10},
+    {"F11", DosKey::F11},
+    {"F12", DosKey::F12},
+    {"ArrowUp", DosKey::Up},
+    {"ArrowDown", DosKey::Down},
+    {"ArrowLeft", DosKey::Left},
+    {"ArrowRight", DosKey::Right},
+    {"Home", DosKey::Home},
+    {"End", DosKey::End},
+    {"PageUp", DosKey::PgUp},
+    {"PageDown", DosKey::PgDn},
+    {"Insert", DosKey::Ins},
+    {"Delete", DosKey::Del},
 };
 
-// Ctrl with a punctuation key: the control codes 27 to 31, and Ctrl+2 as the extended 3.
-bool ctrl_punctuation(const WebKeyEvent& e, std::vector<Key>& out) {
+// The named key the press means on its own, whatever the modifiers.
+bool named_key(std::string_view key, DosKey& out) {
+    for (const Named& n : kNamed) {
+        if (key == n.key) {
+            out = n.dos;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The key that a press with Ctrl or Alt means: a letter, a digit for Alt, and for Ctrl the
+// punctuation with control codes of their own, found by what the layout types or by the key.
+bool modified_key(const WebKeyEvent& e, bool alt, DosKey& out) {
+    if (char letter = letter_of(e)) {
+        out = dos_letter(letter - 'a');
+        return true;
+    }
+    if (alt) {
+        int digit = digit_of(e);
+        if (digit >= 0) out = dos_digit(digit);
+        return digit >= 0;
+    }
     struct Punct {
         std::string_view key, code;
-        Key typed;
+        DosKey dos;
     };
     const Punct table[] = {
-        {"[", "BracketLeft", key_char(27)},  {"\\", "Backslash", key_char(28)},
-        {"]", "BracketRight", key_char(29)}, {"6", "Digit6", key_char(30)},
-        {"-", "Minus", key_char(31)},        {"2", "Digit2", key_ext(3)},
+        {"[", "BracketLeft", DosKey::LeftBracket},
+        {"\\", "Backslash", DosKey::Backslash},
+        {"]", "BracketRight", DosKey::RightBracket},
+        {"6", "Digit6", dos_digit(6)},
+        {"-", "Minus", DosKey::Minus},
+        {"2", "Digit2", dos_digit(2)},
     };
     for (const Punct& p : table) {
         if (e.key == p.key || e.code == p.code) {
-            out.push_back(p.typed);
+            out = p.dos;
             return true;
         }
     }
@@ -95,66 +137,27 @@ bool web_key_to_dos(const WebKeyEvent& e, std::vector<Key>& out) {
     const bool alnum =
         (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
     const bool altgr = e.ctrl && e.alt && ch >= 0 && !alnum;
-    const bool ctrl = e.ctrl && !altgr, alt = e.alt && !altgr, shift = e.shift;
+    const bool ctrl = e.ctrl && !altgr, alt = e.alt && !altgr;
+    const unsigned mods =
+        (e.shift ? MOD_SHIFT : 0u) | (ctrl ? MOD_CTRL : 0u) | (alt ? MOD_ALT : 0u);
 
-    if (e.key.size() >= 2 && e.key[0] == 'F' && e.key.size() <= 3) {
-        int n = 0;
-        for (char c : e.key.substr(1)) n = c >= '0' && c <= '9' ? n * 10 + (c - '0') : -1000;
-        if (n >= 1 && n <= 10) {
-            out.push_back(key_ext(static_cast<uint8_t>((alt     ? 104
-                                                        : ctrl  ? 94
-                                                        : shift ? 84
-                                                                : 59) +
-                                                       n - 1)));
-            return true;
-        }
-        if (n == 11 || n == 12) {
-            out.push_back(key_ext(static_cast<uint8_t>((alt     ? 139
-                                                        : ctrl  ? 137
-                                                        : shift ? 135
-                                                                : 133) +
-                                                       (n - 11))));
-            return true;
-        }
-        if (n > 12) return false;  // the PC's keyboard stopped at F12
-    }
-    for (const Ext& x : kExtended) {
-        if (e.key == x.key) {
-            out.push_back(key_ext(ctrl ? x.ctrl_scan : x.scan));
-            return true;
-        }
-    }
-    if (e.key == "Escape") {
-        out.push_back(key_char(27));
+    // The PC's keyboard stopped at F12: F13 and beyond are left to the browser below.
+    DosKey key;
+    if (named_key(e.key, key)) {
+        const DosCode c = dos_key_code(key, mods);
+        if (c.gives_key()) out.push_back(key_of(c));
         return true;
     }
-    if (e.key == "Enter") {
-        out.push_back(key_char(ctrl ? 10 : 13));
-        return true;
-    }
-    if (e.key == "Backspace") {
-        out.push_back(key_char(ctrl ? 127 : 8));
-        return true;
-    }
-    if (e.key == "Tab") {
-        out.push_back(alt ? key_ext(165) : shift ? key_ext(15) : key_char(9));
-        return true;
-    }
-    if (e.key == "Pause" || e.key == "Cancel") return true;  // Ctrl-Break does nothing
-    if (e.key == "Dead") return true;                        // the accent waits for its letter
+    if (e.key == "Dead") return true;  // the accent waits for its letter
 
     if (alt || ctrl) {
-        if (char letter = letter_of(e)) {
-            out.push_back(alt ? key_ext(letter_scan(letter))
-                              : key_char(static_cast<uint8_t>(letter - 'a' + 1)));
-            return true;
+        if (modified_key(e, alt, key)) {
+            const DosCode c = dos_key_code(key, mods);
+            if (c.gives_key()) {
+                out.push_back(key_of(c));
+                return true;
+            }
         }
-        int digit = digit_of(e);
-        if (alt && digit >= 0) {
-            out.push_back(key_ext(static_cast<uint8_t>(digit == 0 ? 129 : 119 + digit)));
-            return true;
-        }
-        if (ctrl && !alt && ctrl_punctuation(e, out)) return true;
         // Alt or Ctrl with anything else types nothing, but the press is still the program's.
         return ch >= 0;
     }

@@ -15,6 +15,7 @@ using plat::Key;
 
 using keytest::codes;
 
+// What only the window's keyboard does; every key with its modifiers is in dos_keys_test.cpp.
 TEST(SdlKeys, KeyPressesGiveTheDosCodes) {
     struct Case {
         const char* what;
@@ -24,39 +25,28 @@ TEST(SdlKeys, KeyPressesGiveTheDosCodes) {
         bool taken;
     };
     const Case cases[] = {
-        {"Esc", SDLK_ESCAPE, 0, {27}, true},
-        {"Enter", SDLK_RETURN, 0, {13}, true},
         {"keypad Enter", SDLK_KP_ENTER, 0, {13}, true},
-        {"Backspace", SDLK_BACKSPACE, 0, {8}, true},
-        {"Tab", SDLK_TAB, 0, {9}, true},
-        {"Shift+Tab", SDLK_TAB, KMOD_LSHIFT, {0, 15}, true},
-        {"Alt+Tab", SDLK_TAB, KMOD_LALT, {0, 165}, true},
-        {"F1", SDLK_F1, 0, {0, 59}, true},
-        {"F10", SDLK_F10, 0, {0, 68}, true},
-        {"Shift+F1", SDLK_F1, KMOD_RSHIFT, {0, 84}, true},
-        {"Ctrl+F1", SDLK_F1, KMOD_LCTRL, {0, 94}, true},
-        {"Alt+F4", SDLK_F4, KMOD_LALT, {0, 107}, true},
-        {"Up", SDLK_UP, 0, {0, 72}, true},
-        {"Down", SDLK_DOWN, 0, {0, 80}, true},
-        {"Left", SDLK_LEFT, 0, {0, 75}, true},
-        {"Right", SDLK_RIGHT, 0, {0, 77}, true},
-        {"Home", SDLK_HOME, 0, {0, 71}, true},
-        {"End", SDLK_END, 0, {0, 79}, true},
-        {"PgUp", SDLK_PAGEUP, 0, {0, 73}, true},
-        {"PgDn", SDLK_PAGEDOWN, 0, {0, 81}, true},
-        {"Ins", SDLK_INSERT, 0, {0, 82}, true},
-        {"Del", SDLK_DELETE, 0, {0, 83}, true},
+        {"keypad Enter with Ctrl", SDLK_KP_ENTER, KMOD_RCTRL, {10}, true},
+        {"right Shift", SDLK_F1, KMOD_RSHIFT, {0, 84}, true},
+        {"right Ctrl", SDLK_z, KMOD_RCTRL, {26}, true},
         {"keypad 8 without Num Lock", SDLK_KP_8, 0, {0, 72}, true},
         {"keypad 8 with Num Lock", SDLK_KP_8, KMOD_NUM, {}, false},
-        {"Ctrl+A", SDLK_a, KMOD_LCTRL, {1}, true},
-        {"Ctrl+Z", SDLK_z, KMOD_RCTRL, {26}, true},
-        {"Ctrl+Y", SDLK_y, KMOD_LCTRL, {25}, true},
-        {"Alt+A", SDLK_a, KMOD_LALT, {0, 30}, true},
-        {"Alt+1", SDLK_1, KMOD_LALT, {0, 120}, true},
-        {"Ctrl+Break", SDLK_PAUSE, KMOD_LCTRL, {}, true},
+        {"keypad . without Num Lock", SDLK_KP_PERIOD, KMOD_LCTRL, {0, 147}, true},
+        {"keypad 5 has no cursor key", SDLK_KP_5, 0, {}, false},
+        {"Num Lock leaves the cursor keys", SDLK_HOME, KMOD_NUM, {0, 71}, true},
+        {"Ctrl+Alt with punctuation types nothing",
+         SDLK_LEFTBRACKET,
+         KMOD_LCTRL | KMOD_LALT,
+         {},
+         true},
+        {"Ctrl with another key types nothing", SDLK_PERIOD, KMOD_LCTRL, {}, true},
+        {"Alt with another key types nothing", SDLK_SPACE, KMOD_LALT, {}, true},
+        {"F13 is no key of the PC", SDLK_F13, 0, {}, false},
         {"a letter is left to text input", SDLK_a, 0, {}, false},
+        {"Shift+letter is left to text input", SDLK_a, KMOD_LSHIFT, {}, false},
         {"AltGr with a letter is left to text input", SDLK_q, KMOD_RALT, {}, false},
         {"Shift+digit is left to text input", SDLK_2, KMOD_LSHIFT, {}, false},
+        {"punctuation is left to text input", SDLK_LEFTBRACKET, 0, {}, false},
     };
     for (const Case& c : cases) {
         SDL_Keysym ks{};

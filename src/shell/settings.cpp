@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The long options and the settings files: what each option sets, where the files are, and
+// The program's own options and the settings files: what each option sets, where the files are, and
 // reading them so that no file, however odd, stops or stalls the start.
-#include "platform/settings.hpp"
+#include "shell/settings.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,35 +13,21 @@
 #include <cstring>
 #include <string>
 
+#include "platform/options.hpp"
 #include "platform/platform.hpp"
 
-namespace plat {
+namespace shell {
 namespace {
 
-const OptionInfo kOptions[] = {
-    {"window", false, true},    {"fullscreen", false, true}, {"scale", true, true},
-    {"display", true, true},    {"volume", true, true},      {"speed", true, true},
-    {"voice", true, true},      {"rewards", true, true},     {"data-dir", true, true},
-    {"seed", true, false},      {"headless", false, false},  {"keys", true, false},
-    {"keys-file", true, false}, {"trace", true, false},      {"shot-dir", true, false},
-    {"max-time", true, false},
-};
-// The recording screen's, for the command line only.
-const OptionInfo kRecordOptions[] = {
+// The program's own; the rest are the platform's (platform/options.hpp).
+const plat::OptionInfo kOptions[] = {
+    {"voice", true, true},
+    {"rewards", true, true},
+    // The recording screen's, for the command line only.
     {"record-voice", false, false},
     {"reset", false, false},
     {"mic-wav", true, false},
 };
-
-bool parse_long(const std::string& s, long long lo, long long hi, long long& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(s.c_str(), &end, 10);
-    if (errno || *end || v < lo || v > hi) return false;
-    out = v;
-    return true;
-}
 
 // "on" or "off", in any case.
 bool parse_switch(const std::string& s, bool& out) {
@@ -56,16 +42,6 @@ bool parse_switch(const std::string& s, bool& out) {
 std::string env_path(const char* name) {
     const char* v = std::getenv(name);
     return v && v[0] == '/' ? v : "";
-}
-
-// At most this much of a bad line is quoted back.
-std::string quoted(const std::string& s) {
-    std::string q;
-    for (char c : s.substr(0, 60)) {
-        unsigned char u = static_cast<unsigned char>(c);
-        q += u < 0x20 || u == 0x7F ? '?' : c;
-    }
-    return "'" + q + (s.size() > 60 ? "...'" : "'");
 }
 
 // The whole of a settings file, or false with the reason printed. Opened without blocking
@@ -133,20 +109,20 @@ std::string trimmed(const std::string& s) {
 }
 
 // Why one line of a settings file will not do, or "" when it has been applied to cfg.
-std::string apply_line(const std::string& raw, PlatformConfig& cfg) {
+std::string apply_line(const std::string& raw, ShellConfig& cfg) {
     std::string line = trimmed(raw);
     if (line.empty() || line[0] == '#') return "";
     for (char c : line)
         if (c == '\0' || (static_cast<unsigned char>(c) < 0x20 && !is_space(c)))
-            return "not a setting: " + quoted(line);
+            return "not a setting: " + plat::quoted(line);
     if (line.rfind("--", 0) == 0) line.erase(0, 2);
     size_t end = 0;
     while (end < line.size() && line[end] != '=' && !is_space(line[end])) ++end;
     std::string name = line.substr(0, end), rest = trimmed(line.substr(end));
     bool has_value = !rest.empty();
     if (!rest.empty() && rest[0] == '=') rest = trimmed(rest.substr(1)), has_value = true;
-    const OptionInfo* opt = find_option(name);
-    if (!opt) return "unknown setting " + quoted(name);
+    const plat::OptionInfo* opt = find_option(name);
+    if (!opt) return "unknown setting " + plat::quoted(name);
     if (!opt->in_settings)
         return "'" + name + "' is for the command line only, not for a settings file";
     if (!opt->takes_value) {
@@ -169,71 +145,28 @@ std::string apply_line(const std::string& raw, PlatformConfig& cfg) {
 
 }  // namespace
 
-const OptionInfo* find_option(const std::string& name) {
-    for (const OptionInfo& o : kOptions)
+const plat::OptionInfo* find_option(const std::string& name) {
+    for (const plat::OptionInfo& o : kOptions)
         if (name == o.name) return &o;
-    for (const OptionInfo& o : kRecordOptions)
-        if (name == o.name) return &o;
-    return nullptr;
+    return plat::find_platform_option(name);
 }
 
-std::string apply_option(const OptionInfo& opt, const std::string& v, const std::string& shown,
-                         PlatformConfig& cfg) {
+std::string apply_option(const plat::OptionInfo& opt, const std::string& v,
+                         const std::string& shown, ShellConfig& cfg) {
     const std::string name = opt.name;
-    long long n = 0;
-    if (name == "window") {
-        cfg.window = true;
-    } else if (name == "fullscreen") {
-        cfg.window = false;
-    } else if (name == "headless") {
-        cfg.headless = true;
-    } else if (name == "display") {
-        static const char* kinds[] = {"vga", "ega", "ega64", "cga", "mcga", "herc", "none"};
-        bool ok = false;
-        for (const char* k : kinds) ok |= v == k;
-        if (!ok) return "unknown display kind " + quoted(v);
-        cfg.display = v;
-    } else if (name == "scale") {
-        if (!parse_long(v, 1, 16, n)) return shown + " needs 1 to 16";
-        cfg.scale = static_cast<int>(n);
-    } else if (name == "volume") {
-        if (!parse_long(v, 0, 100, n)) return shown + " needs 0 to 100";
-        cfg.volume = static_cast<int>(n);
-    } else if (name == "speed") {
-        char* end = nullptr;
-        double d = std::strtod(v.c_str(), &end);
-        if (v.empty() || *end || !(d >= 0.01 && d <= 1000)) return shown + " needs 0.01 to 1000";
-        cfg.speed = d;
-    } else if (name == "voice") {
+    if (name == "voice") {
         if (!parse_switch(v, cfg.voice)) return shown + " needs on or off";
     } else if (name == "rewards") {
         if (!parse_switch(v, cfg.rewards)) return shown + " needs on or off";
-    } else if (name == "seed") {
-        if (!parse_long(v, 0, 4294967295LL, n))
-            return shown + " needs a number from 0 to 4294967295";
-        cfg.seed_given = true;
-        cfg.seed = static_cast<unsigned long>(n);
-    } else if (name == "keys") {
-        cfg.keys = v;
-    } else if (name == "keys-file") {
-        cfg.keys_file = v;
-    } else if (name == "trace") {
-        cfg.trace_file = v;
-    } else if (name == "shot-dir") {
-        cfg.shot_dir = v;
-    } else if (name == "max-time") {
-        if (!parse_long(v, 1, 1000000000000LL, n)) return shown + " needs a number of milliseconds";
-        cfg.max_time_ms = n;
-    } else if (name == "data-dir") {
-        if (v.empty()) return shown + " needs a folder";
-        cfg.data_dir = v;
     } else if (name == "record-voice") {
         cfg.record_voice = true;
     } else if (name == "reset") {
         cfg.reset_voice = true;
     } else if (name == "mic-wav") {
         if (v.empty()) return shown + " needs a file";
-        cfg.mic_wav = v;
+        cfg.platform.mic_wav = v;
+    } else {
+        return plat::apply_platform_option(opt, v, shown, cfg.platform);
     }
     return "";
 }
@@ -251,7 +184,7 @@ SettingsFiles settings_files() {
     return f;
 }
 
-void settings_apply_text(const std::string& file, const std::string& text, PlatformConfig& cfg,
+void settings_apply_text(const std::string& file, const std::string& text, ShellConfig& cfg,
                          std::FILE* err) {
     size_t pos = 0;
     for (int number = 1; pos < text.size(); ++number) {
@@ -265,7 +198,7 @@ void settings_apply_text(const std::string& file, const std::string& text, Platf
     }
 }
 
-void settings_load(PlatformConfig& cfg, std::FILE* err) {
+void settings_load(ShellConfig& cfg, std::FILE* err) {
     SettingsFiles f = settings_files();
     for (const std::string& path : {f.machine, f.user}) {
         std::string text;
@@ -274,4 +207,4 @@ void settings_load(PlatformConfig& cfg, std::FILE* err) {
     }
 }
 
-}  // namespace plat
+}  // namespace shell

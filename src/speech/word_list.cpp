@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The word list of the two word activities: the table of words read from "words1.lib", the
-// built-in speech keys of the default words, and the saying of a word by its own text.
-#include "activities/word_list.hpp"
+// The word list of the two word activities and the recording screen: the table of words read
+// from "words1.lib", and the built-in speech keys of the default words.
+#include "speech/word_list.hpp"
 
 #include <strings.h>
 
@@ -10,15 +10,9 @@
 #include <set>
 #include <string>
 
-#include "kit/kit.hpp"
-#include "platform/conio.hpp"
 #include "platform/cp437.hpp"
 #include "platform/datafiles.hpp"
 #include "platform/dosrt.hpp"
-#include "platform/graphics.hpp"
-#include "shell/shell.hpp"
-#include "speech/speech.hpp"
-#include "speech/word_voice.hpp"
 
 char word_list[WORD_COUNT][WORD_SLOT_SIZE];
 int16_t word_index;
@@ -191,17 +185,14 @@ bool read_word_list(const std::string& path, WordListFile& out) {
     return true;
 }
 
-void load_word_list() {
+const char* word_list_load() {
     // The table holds the list's words alone: slots past the last word are empty, and so is
     // the whole table when the file cannot be opened. (The old reader left such slots as an
     // earlier load had filled them, and the activities went on with stale or empty words.)
     std::memset(word_list, 0, sizeof word_list);
     const std::string path = data_find("words1.lib");
     WordListFile list;
-    if (!read_word_list(path, list)) {
-        outtextxy(center_x, center_y, "CAN NOT OPEN WORDS1.LIB FILE  ");
-        return;
-    }
+    if (!read_word_list(path, list)) return "CAN NOT OPEN WORDS1.LIB FILE  ";
     for (size_t i = 0; i < list.words.size(); ++i)
         std::memcpy(word_list[i], list.words[i].c_str(), list.words[i].size() + 1);
     // Each word left out is told once a run, not at each entry of an activity.
@@ -213,7 +204,7 @@ void load_word_list() {
             "left out\n",
             path.c_str(), w.line, w.text.c_str());
     }
-    if (last_word_slot() < 0) outtextxy(center_x, center_y, "NO WORDS IN WORDS1.LIB FILE  ");
+    return last_word_slot() < 0 ? "NO WORDS IN WORDS1.LIB FILE  " : nullptr;
 }
 
 int16_t next_word_slot(int16_t after) {
@@ -229,67 +220,4 @@ int16_t last_word_slot() {
     for (int16_t i = WORD_COUNT - 1; i >= 0; --i)
         if (slot_has_word(i)) return i;
     return -1;
-}
-
-// The word that is said is the word that is shown. The default word of a slot is said by its
-// recording, as it always was; any other word by a recording of its own text (the parent's
-// words.slb), by the voice's recording of that word where it is a default word of another
-// slot, or as the speech synthesiser makes it.
-void say_word() {
-    if (word_index < 0 || word_index >= WORD_COUNT) return;
-    const char* word = word_list[word_index];
-    const char* key = word_speech_keys[word_index];
-    if (word[0] == '\0') return;
-    if (::strcasecmp(word, key) == 0) {
-        speech_say(key);
-        return;
-    }
-    if (speech_say_from_words(word)) return;
-    for (const char* other : word_speech_keys)
-        if (::strcasecmp(word, other) == 0 && speech_say_if_held(other)) return;
-    speech_say_made(word);
-}
-
-bool say_word_letter() {
-    const auto c = static_cast<uint8_t>(current_letter);
-    if (c >= 'A' && c <= 'Z') {
-        say_letter();
-        return true;
-    }
-    if (!cp437::is_letter(c)) return false;
-    // A letter beyond A to Z: a recording of it in the open library (keyed by the letter, as a
-    // capital or small), in the parent's words.slb, or as the synthesiser names it.
-    const char text[2] = {static_cast<char>(c), '\0'};
-    const std::string capital = cp437::to_utf8(text);
-    std::string small;
-    cp437::append_utf8(cp437::unicode_lower(c < 0x80 ? c : cp437::unicode[c]), small);
-    if (speech_say_if_held(capital.c_str())) return true;
-    if (small != capital && speech_say_if_held(small.c_str())) return true;
-    if (speech_say_from_words(text)) return true;
-    return speech_say_made(text) > 0;
-}
-
-void draw_word_screen(const char* title) {
-    setbkcolor(0);
-    setviewport(0, 0, max_x, max_y, 1);
-    settextjustify(LEFT_TEXT, TOP_TEXT);
-    settextstyle(DEFAULT_FONT, 0, 1);
-    setcolor(14);
-    rectangle(10, 24, max_x - 10, 25);
-    rectangle(10, max_y - 24, max_x - 10, max_y - 25);
-    draw_activity_frame(10, 5, static_cast<int16_t>(max_x - 10), static_cast<int16_t>(max_y - 5), 8,
-                        15);
-    setcolor(14);
-    outtextxy(20, 14, title);
-    outtextxy(20, max_y - 20,
-              "         * * * With a SOUND BOARD you can change these words. * * *");
-    setviewport(15, 26, max_x - 15, max_y - 10, 1);
-}
-
-void show_empty_list(const char* title) {
-    draw_word_screen(title);
-    setbkcolor(1);
-    while (kbhit()) getch();
-    getch();
-    clearviewport();
 }

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/web/web_options.hpp"
+#include "shell/web_options.hpp"
 
 #include <cstdio>
 
-#include "platform/settings.hpp"
+#include "shell/settings.hpp"
 
-namespace plat {
+namespace shell {
 namespace {
 
 // Options of the desktop program that mean nothing on a page: a window's, a folder of the
 // computer's, and the scripted runs' (which are headless); the seed is the one of those a
 // page can use.
-bool of_no_use(const OptionInfo& opt) {
+bool of_no_use(const plat::OptionInfo& opt) {
     const std::string name = opt.name;
     if (name == "window" || name == "fullscreen" || name == "scale" || name == "data-dir")
         return true;
@@ -21,15 +21,15 @@ bool of_no_use(const OptionInfo& opt) {
 }  // namespace
 
 std::vector<std::string> web_read_options(
-    const std::vector<std::pair<std::string, std::string>>& query, PlatformConfig& cfg) {
+    const std::vector<std::pair<std::string, std::string>>& query, ShellConfig& cfg) {
     std::vector<std::string> left_out;
     for (const auto& [name, value] : query) {
         if (name.empty()) continue;
         if (name == "trace") {
-            cfg.trace_file = kWebTraceDevice;
+            cfg.platform.trace_file = kWebTraceDevice;
             continue;
         }
-        const OptionInfo* opt = find_option(name);
+        const plat::OptionInfo* opt = find_option(name);
         std::string why;
         if (!opt)
             why = "the page has no option '" + name + "'";
@@ -49,4 +49,4 @@ std::vector<std::string> web_read_options(
     return left_out;
 }
 
-}  // namespace plat
+}  // namespace shell

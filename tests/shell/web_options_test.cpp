@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page's address as the program's options.
-#include "platform/web/web_options.hpp"
+#include "shell/web_options.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,23 +13,23 @@ namespace {
 using Query = std::vector<std::pair<std::string, std::string>>;
 
 TEST(WebOptions, TheCommandLinesNamesAndRules) {
-    PlatformConfig cfg;
-    auto left_out = plat::web_read_options({{"display", "cga"},
-                                            {"volume", "30"},
-                                            {"speed", "2.5"},
-                                            {"seed", "42"},
-                                            {"voice", "off"},
-                                            {"rewards", "OFF"}},
-                                           cfg);
+    ShellConfig cfg;
+    auto left_out = shell::web_read_options({{"display", "cga"},
+                                             {"volume", "30"},
+                                             {"speed", "2.5"},
+                                             {"seed", "42"},
+                                             {"voice", "off"},
+                                             {"rewards", "OFF"}},
+                                            cfg);
     EXPECT_TRUE(left_out.empty());
-    EXPECT_EQ(cfg.display, "cga");
-    EXPECT_EQ(cfg.volume, 30);
-    EXPECT_DOUBLE_EQ(cfg.speed, 2.5);
-    EXPECT_TRUE(cfg.seed_given);
-    EXPECT_EQ(cfg.seed, 42u);
+    EXPECT_EQ(cfg.platform.display, "cga");
+    EXPECT_EQ(cfg.platform.volume, 30);
+    EXPECT_DOUBLE_EQ(cfg.platform.speed, 2.5);
+    EXPECT_TRUE(cfg.platform.seed_given);
+    EXPECT_EQ(cfg.platform.seed, 42u);
     EXPECT_FALSE(cfg.voice);
     EXPECT_FALSE(cfg.rewards);
-    EXPECT_TRUE(cfg.trace_file.empty());
+    EXPECT_TRUE(cfg.platform.trace_file.empty());
 }
 
 TEST(WebOptions, WhatCannotBeUsedIsLeftOutAndTheRestApplies) {
@@ -60,28 +60,28 @@ TEST(WebOptions, WhatCannotBeUsedIsLeftOutAndTheRestApplies) {
          {"help", "version"}},
     };
     for (const Case& c : cases) {
-        PlatformConfig cfg;
-        auto left_out = plat::web_read_options(c.query, cfg);
+        ShellConfig cfg;
+        auto left_out = shell::web_read_options(c.query, cfg);
         EXPECT_EQ(left_out, c.left_out) << c.what;
-        EXPECT_FALSE(cfg.headless) << c.what;
-        EXPECT_TRUE(cfg.keys.empty()) << c.what;
-        EXPECT_EQ(cfg.volume, 50) << c.what;
+        EXPECT_FALSE(cfg.platform.headless) << c.what;
+        EXPECT_TRUE(cfg.platform.keys.empty()) << c.what;
+        EXPECT_EQ(cfg.platform.volume, 50) << c.what;
         EXPECT_TRUE(cfg.voice) << c.what;
-        EXPECT_TRUE(cfg.data_dir.empty()) << c.what;
+        EXPECT_TRUE(cfg.platform.data_dir.empty()) << c.what;
         // The good option beside the bad one still counts.
         if (c.query.back().first == "display") {
-            EXPECT_EQ(cfg.display, "herc") << c.what;
+            EXPECT_EQ(cfg.platform.display, "herc") << c.what;
         } else {
-            EXPECT_TRUE(cfg.seed_given) << c.what;
+            EXPECT_TRUE(cfg.platform.seed_given) << c.what;
         }
     }
 }
 
 TEST(WebOptions, TheTraceGoesToThePagesConsole) {
     for (const char* value : {"", "1", "/tmp/file"}) {
-        PlatformConfig cfg;
-        EXPECT_TRUE(plat::web_read_options({{"trace", value}}, cfg).empty());
-        EXPECT_EQ(cfg.trace_file, plat::kWebTraceDevice) << value;
+        ShellConfig cfg;
+        EXPECT_TRUE(shell::web_read_options({{"trace", value}}, cfg).empty());
+        EXPECT_EQ(cfg.platform.trace_file, shell::kWebTraceDevice) << value;
     }
 }
 

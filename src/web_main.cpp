@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "platform/platform.hpp"
-#include "platform/web/web_options.hpp"
+#include "shell/settings.hpp"
 #include "shell/shell.hpp"
+#include "shell/web_options.hpp"
 
 extern "C" void lvx_web_ended(int code);
 
@@ -21,9 +22,8 @@ int main(int argc, char** argv) {
         else
             query.emplace_back(a.substr(0, eq), a.substr(eq + 1));
     }
-    PlatformConfig cfg;
-    plat::web_read_options(query, cfg);
-    int code = platform_run(cfg, letravox_main);
+    shell::web_read_options(query, shell_config);
+    int code = platform_run(shell_config.platform, letravox_main);
     lvx_web_ended(code);
     return code;
 }

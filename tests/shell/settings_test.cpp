@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/platform.hpp"
-#include "platform/settings.hpp"
+#include "shell/settings.hpp"
 #include "support/headless_run.hpp"
 
 namespace {
@@ -59,13 +59,13 @@ class Settings : public testing::Test {
     }
 
     // Parses a command line over the files; the messages printed go to `err`.
-    int parse(std::vector<std::string> args, PlatformConfig& cfg, std::string* err = nullptr) {
+    int parse(std::vector<std::string> args, ShellConfig& cfg, std::string* err = nullptr) {
         args.insert(args.begin(), "letravox");
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         testing::internal::CaptureStderr();
         testing::internal::CaptureStdout();
-        int rc = platform_parse_args(static_cast<int>(argv.size()), argv.data(), cfg);
+        int rc = shell_parse_args(static_cast<int>(argv.size()), argv.data(), cfg);
         std::string e = testing::internal::GetCapturedStderr();
         out_ = testing::internal::GetCapturedStdout();
         if (err) *err = e;
@@ -103,34 +103,34 @@ TEST_F(Settings, CommandLineWinsOverTheUsersFileWhichWinsOverTheMachines) {
         if (c)
             args = {"--volume", command.volume, std::string("--voice=") + command.voice,
                     std::string("--") + command.window};
-        PlatformConfig cfg;
+        ShellConfig cfg;
         std::string err;
         ASSERT_EQ(parse(args, cfg, &err), -1) << mask;
         EXPECT_EQ(err, "") << mask;
         const Source* last = c ? &command : u ? &user : m ? &machine : nullptr;
         SCOPED_TRACE("machine " + std::to_string(m) + " user " + std::to_string(u) +
                      " command line " + std::to_string(c));
-        EXPECT_EQ(cfg.volume, last ? std::atoi(last->volume) : 50);
+        EXPECT_EQ(cfg.platform.volume, last ? std::atoi(last->volume) : 50);
         EXPECT_EQ(cfg.voice, last ? std::string(last->voice) == "on" : true);
-        EXPECT_EQ(cfg.window, last ? std::string(last->window) == "window" : false);
+        EXPECT_EQ(cfg.platform.window, last ? std::string(last->window) == "window" : false);
     }
 }
 
 TEST_F(Settings, EachPlaceAddsWhatTheOthersLeaveAlone) {
     write(machine_, "display cga\nrewards off\nvolume 5\n");
     write(user_, "# the child's own\nvolume 40\nspeed 2\ndata-dir ~/words\n");
-    PlatformConfig cfg;
+    ShellConfig cfg;
     std::string err;
     ASSERT_EQ(parse({"--scale", "3", "--window"}, cfg, &err), -1);
     EXPECT_EQ(err, "");
-    EXPECT_EQ(cfg.display, "cga");
+    EXPECT_EQ(cfg.platform.display, "cga");
     EXPECT_FALSE(cfg.rewards);
     EXPECT_TRUE(cfg.voice);
-    EXPECT_EQ(cfg.volume, 40);
-    EXPECT_DOUBLE_EQ(cfg.speed, 2);
-    EXPECT_EQ(cfg.data_dir, dir_.path() + "/words") << "~ is the home folder";
-    EXPECT_EQ(cfg.scale, 3);
-    EXPECT_TRUE(cfg.window);
+    EXPECT_EQ(cfg.platform.volume, 40);
+    EXPECT_DOUBLE_EQ(cfg.platform.speed, 2);
+    EXPECT_EQ(cfg.platform.data_dir, dir_.path() + "/words") << "~ is the home folder";
+    EXPECT_EQ(cfg.platform.scale, 3);
+    EXPECT_TRUE(cfg.platform.window);
 }
 
 TEST_F(Settings, BadLinesAreReportedWithFileAndLineAndTheRestApplies) {
@@ -153,19 +153,19 @@ TEST_F(Settings, BadLinesAreReportedWithFileAndLineAndTheRestApplies) {
           "  display   =   herc  \n"  // 16: good
           "fullscreen\n"              // 17: good
           "volume = 20 # quiet\n");   // 18: no comments after a value
-    PlatformConfig cfg;
-    cfg.window = true;
+    ShellConfig cfg;
+    cfg.platform.window = true;
     std::string err;
     ASSERT_EQ(parse({}, cfg, &err), -1);
-    EXPECT_EQ(cfg.volume, 70);
+    EXPECT_EQ(cfg.platform.volume, 70);
     EXPECT_FALSE(cfg.rewards);
-    EXPECT_EQ(cfg.display, "herc");
-    EXPECT_FALSE(cfg.window);
-    EXPECT_FALSE(cfg.headless);
-    EXPECT_TRUE(cfg.keys.empty());
-    EXPECT_FALSE(cfg.seed_given);
+    EXPECT_EQ(cfg.platform.display, "herc");
+    EXPECT_FALSE(cfg.platform.window);
+    EXPECT_FALSE(cfg.platform.headless);
+    EXPECT_TRUE(cfg.platform.keys.empty());
+    EXPECT_FALSE(cfg.platform.seed_given);
     EXPECT_TRUE(cfg.voice);
-    EXPECT_TRUE(cfg.data_dir.empty());
+    EXPECT_TRUE(cfg.platform.data_dir.empty());
     for (int line : {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 18})
         EXPECT_NE(err.find(user_ + ":" + std::to_string(line) + ": "), std::string::npos)
             << "line " << line << " in:\n"
@@ -198,8 +198,8 @@ TEST_F(Settings, OddFilesAreReportedAndSkippedWithoutBlocking) {
         if (what == "symlink loop") std::filesystem::create_symlink(user_, user_);
         if (what == "huge" || what == "one byte too big" || what == "just small enough") {
             long size = what == "huge"               ? 1L << 30
-                        : what == "one byte too big" ? plat::kSettingsMaxBytes + 1
-                                                     : plat::kSettingsMaxBytes;
+                        : what == "one byte too big" ? shell::kSettingsMaxBytes + 1
+                                                     : shell::kSettingsMaxBytes;
             std::string text = "volume 90\n";
             text.resize(static_cast<size_t>(size < (1L << 20) ? size : 100), '#');
             text.back() = '\n';
@@ -231,48 +231,48 @@ TEST_F(Settings, OddFilesAreReportedAndSkippedWithoutBlocking) {
             continue;
         }
         make(c.what);
-        PlatformConfig cfg;
+        ShellConfig cfg;
         std::string err;
         ::alarm(20);  // a read that blocked would end the test here instead of hanging
         int rc = parse({}, cfg, &err);
         ::alarm(0);
         ASSERT_EQ(rc, -1);
-        EXPECT_EQ(cfg.display, "ega") << "the machine's file still applies";
+        EXPECT_EQ(cfg.platform.display, "ega") << "the machine's file still applies";
         if (c.reported) {
             EXPECT_NE(err.find(user_), std::string::npos) << err;
             EXPECT_NE(err.find(c.message), std::string::npos) << err;
             EXPECT_NE(err.find("skipped"), std::string::npos) << err;
-            EXPECT_EQ(cfg.volume, 50) << "nothing of the file applies";
+            EXPECT_EQ(cfg.platform.volume, 50) << "nothing of the file applies";
         } else {
             EXPECT_EQ(err, "");
-            EXPECT_EQ(cfg.volume, std::string(c.what) == "missing" ? 50 : 90);
+            EXPECT_EQ(cfg.platform.volume, std::string(c.what) == "missing" ? 50 : 90);
         }
     }
     std::filesystem::remove_all(user_);
 }
 
 TEST_F(Settings, WhereTheFilesAre) {
-    plat::SettingsFiles f = plat::settings_files();
+    shell::SettingsFiles f = shell::settings_files();
     EXPECT_EQ(f.machine, machine_);
     EXPECT_EQ(f.user, user_);
     // XDG_CONFIG_HOME counts only as a full path; without it the home's .config.
     for (const char* xdg : {"", "relative/config"}) {
         ::setenv("XDG_CONFIG_HOME", xdg, 1);
-        EXPECT_EQ(plat::settings_files().user, dir_.path() + "/.config/letravox/letravox.conf")
+        EXPECT_EQ(shell::settings_files().user, dir_.path() + "/.config/letravox/letravox.conf")
             << xdg;
     }
     ::unsetenv("XDG_CONFIG_HOME");
     ::unsetenv("HOME");
-    EXPECT_EQ(plat::settings_files().user, "") << "no home, no user's file";
+    EXPECT_EQ(shell::settings_files().user, "") << "no home, no user's file";
     ::unsetenv("LETRAVOX_SYSTEM_CONF");
-    EXPECT_EQ(plat::settings_files().machine, "/etc/letravox.conf");
+    EXPECT_EQ(shell::settings_files().machine, "/etc/letravox.conf");
     ::setenv("LETRAVOX_SYSTEM_CONF", "", 1);
-    EXPECT_EQ(plat::settings_files().machine, "");
+    EXPECT_EQ(shell::settings_files().machine, "");
 }
 
 TEST_F(Settings, HelpNamesTheFilesAndNeitherHelpNorAMistakeReadsThem) {
     write(user_, "colour blue\n");
-    PlatformConfig cfg;
+    ShellConfig cfg;
     std::string err;
     EXPECT_EQ(parse({"--help"}, cfg, &err), 0);
     EXPECT_EQ(err, "");
@@ -365,6 +365,43 @@ TEST_F(SettingsRun, RewardsOffSkipsTheKaleidoscopeUntilKSwitchesThemOn) {
     EXPECT_LT(gap(run(letters)), 1500);
     EXPECT_GT(gap(run(letters, {"--rewards", "on"})), 3000);
     EXPECT_GT(gap(run("<idle>I<idle>K" + letters)), 3000) << "K turns the rewards back on";
+}
+
+// The command line alone (no settings file in the way).
+TEST(Options, CommandLineIsReadAndBadOptionsRefused) {
+    auto parse = [](std::vector<std::string> args, ShellConfig& cfg) {
+        std::vector<char*> argv{const_cast<char*>("letravox")};
+        for (auto& a : args) argv.push_back(a.data());
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        int rc = shell_parse_args(static_cast<int>(argv.size()), argv.data(), cfg);
+        testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        return rc;
+    };
+    ShellConfig cfg;
+    EXPECT_EQ(parse({"--headless", "--display", "herc", "--seed=9", "--speed", "2.5", "--max-time",
+                     "1000", "--volume", "0"},
+                    cfg),
+              -1);
+    EXPECT_TRUE(cfg.platform.headless);
+    EXPECT_EQ(cfg.platform.display, "herc");
+    EXPECT_EQ(cfg.platform.seed, 9u);
+    EXPECT_DOUBLE_EQ(cfg.platform.speed, 2.5);
+    EXPECT_EQ(cfg.platform.max_time_ms, 1000);
+    EXPECT_EQ(cfg.platform.volume, 0);
+    for (std::vector<std::string> bad : {std::vector<std::string>{"--display", "svga"},
+                                         {"--volume", "101"},
+                                         {"--speed", "0"},
+                                         {"--frobnicate"},
+                                         {"--keys", "x"},
+                                         {"--seed"}}) {
+        ShellConfig c;
+        EXPECT_EQ(parse(bad, c), 2) << bad[0];
+    }
+    ShellConfig c;
+    EXPECT_EQ(parse({"--help"}, c), 0);
+    EXPECT_EQ(parse({"--version"}, c), 0);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The word list of the two word activities.
+// The word list of the two word activities and the recording screen.
 #pragma once
 
 #include <cstdint>
@@ -14,25 +14,16 @@ extern char word_list[WORD_COUNT][WORD_SLOT_SIZE];
 extern int16_t word_index;
 extern const char* const word_speech_keys[WORD_COUNT];
 
-void load_word_list();
-void say_word();
-// Names current_letter as the word activities spell it: A to Z by their recordings, a letter
-// beyond them by its text (see say_word). False when nothing was said: a digit or a sign, or a
-// letter that no recording has and that cannot be made.
-bool say_word_letter();
+// Fills word_list from "words1.lib" (the data files' search), telling each word left out once
+// a run on standard output. Returns the message the screen shows at its centre when the list
+// cannot be opened or holds no word, else null.
+const char* word_list_load();
 
 // The slot after `after` that holds a word, going round from the last slot to the first; -1
 // when no slot holds one.
 int16_t next_word_slot(int16_t after);
 // The last slot that holds a word, or -1.
 int16_t last_word_slot();
-
-// The screen head of the two word activities: the frame, the title, a rule under it and one
-// above the footer line; the play area is left as the viewport.
-void draw_word_screen(const char* title);
-// For a list with no word: the screen head under `title` with the loader's message still up,
-// and a wait for a key, after which the activity leaves to the menu.
-void show_empty_list(const char* title);
 
 // A word list file as the activities read it.
 struct WordListFile {

@@ -2,9 +2,10 @@
 // The exit question: a small child presses Esc by accident, so only Y really leaves.
 #include <cctype>
 
+#include "kit/base/state.hpp"
+#include "kit/base/widgets.hpp"
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
-#include "shell/shell.hpp"
 
 textsettingstype saved_text_settings;
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/platform.hpp"
+#include "shell/settings.hpp"
 
-namespace plat {
+namespace shell {
 
 // Where ?trace sends the trace: a device of the page's that writes each line to the console.
 inline constexpr const char* kWebTraceDevice = "/dev/trace";
@@ -20,6 +20,6 @@ inline constexpr const char* kWebTraceDevice = "/dev/trace";
 // do, or that a page has no use for (a window's size, the headless runs), is left out with a
 // message on standard error, and the rest still apply. Returns the names left out.
 std::vector<std::string> web_read_options(
-    const std::vector<std::pair<std::string, std::string>>& query, PlatformConfig& cfg);
+    const std::vector<std::pair<std::string, std::string>>& query, ShellConfig& cfg);
 
-}  // namespace plat
+}  // namespace shell
