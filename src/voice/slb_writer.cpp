@@ -5,6 +5,7 @@
 // for its run code is written as runs of at most 255 (the count is one byte), the rest as the
 // bytes themselves.
 #include "voice/slb_writer.hpp"
+#include "platform/stop.hpp"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -109,15 +110,24 @@ class TemporaryFile {
         if (fd >= 0) {
             path_ = g_temporary;
             g_temporary_live.store(1);
+            // Inside the program a second signal ends the process from the signal thread,
+            // not from a handler here: it removes the file it was told of.
+            stop_set_cleanup_path(g_temporary);
         }
         ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
         errno = err;
         return fd;
     }
     const std::string& path() const { return path_; }
-    void remove() { slb_write_remove_in_progress(); }
+    void remove() {
+        slb_write_remove_in_progress();
+        stop_set_cleanup_path(nullptr);
+    }
     // The file has its name: nothing to remove any more.
-    void release() { g_temporary_live.store(0); }
+    void release() {
+        g_temporary_live.store(0);
+        stop_set_cleanup_path(nullptr);
+    }
     ~TemporaryFile() { remove(); }
 
   private:

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/stop.hpp"
 #include "record/record_fixture.hpp"
 #include "support/process.hpp"
 
@@ -91,6 +92,48 @@ TEST(RecordStop, TwoSignalsDuringASaveLetItFinishAndLeaveNoTemporaryFile) {
                   std::string::npos)
             << text;
     }
+}
+
+// A save held up past the grace (a disk that takes longer than that to sync): the second
+// signal ends the process without it, and the file it was writing goes with it.
+TEST(RecordStop, ASaveThatOutlastsTheGraceLeavesNoTemporaryFile) {
+    UserFolders user;
+    testsupport::TempDir files;
+    const std::string mic = files.path() + "/mic.wav", trace = files.path() + "/t.jsonl";
+    write_mic(mic, join({silence(0.5), voice(0.6, 0.5), silence(1.6)}));
+    const std::string recorded = user.voice() + "/recorded";
+
+    testsupport::ProcessOptions opt;
+    opt.timeout_s = 40;
+    opt.env = user.env();
+    const std::string delay =
+        "LETRAVOX_TEST_FSYNC_DELAY_MS=" + std::to_string(STOP_GRACE_MS + 3000);
+    opt.env.insert(opt.env.end(), {"LD_PRELOAD=" SLOW_FSYNC_LIBRARY, delay,
+                                   "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"});
+    bool seen = false, taken = false;
+    opt.while_running = [&](pid_t pid) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!seen && std::chrono::steady_clock::now() < end) {
+            seen = !temporaries(recorded).empty();
+            if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ::kill(pid, SIGTERM);
+        taken = testsupport::signal_taken(pid, SIGTERM);
+        ::kill(pid, SIGTERM);
+    };
+    testsupport::ProcessResult r =
+        testsupport::run_process({LETRAVOX_BINARY, "--headless", "--seed", "1", "--data-dir",
+                                  default_data(), "--record-voice", "--mic-wav", mic, "--keys",
+                                  "<idle><Space><idle><Enter><idle><Esc>", "--trace", trace},
+                                 opt);
+    ASSERT_TRUE(seen) << "the temporary file never appeared: " << r.err;
+    ASSERT_TRUE(taken) << "the first signal was not taken: " << r.err;
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.err;
+    EXPECT_EQ(temporaries(recorded), std::vector<std::string>{});
+    EXPECT_EQ(temporaries(user.voice()), std::vector<std::string>{});
+    EXPECT_NE(last_line(testsupport::read_file(trace)).find("\"reason\":\"signal SIGTERM\""),
+              std::string::npos);
 }
 
 }  // namespace
