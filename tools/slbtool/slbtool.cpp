@@ -285,12 +285,10 @@ int cmd_build(const std::vector<std::string>& args) {
     std::vector<SlbEntryInfo> info;
     err = slb_write_library(out, entries, &info);
     if (!err.empty()) return error(err + "; " + out + " was not written");
-    size_t total = 0;
     for (const SlbEntryInfo& e : info) {
         std::printf("%-12s method %-16s %6zu stored %6zu decoded  %s\n", e.key.c_str(),
                     method_text(e.method), e.stored_bytes, e.decoded_bytes,
                     seconds(e.decoded_bytes).c_str());
-        total += e.stored_bytes;
     }
     struct stat st {};
     ::stat(out.c_str(), &st);
