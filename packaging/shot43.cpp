@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     }
     std::vector<uint32_t> rgb(static_cast<size_t>(w) * h);
     for (size_t i = 0; i < rgb.size(); ++i)
-        rgb[i] = uint32_t{pixels[3 * i]} << 16 | uint32_t{pixels[3 * i + 1]} << 8 | pixels[3 * i + 2];
+        rgb[i] =
+            uint32_t{pixels[3 * i]} << 16 | uint32_t{pixels[3 * i + 1]} << 8 | pixels[3 * i + 2];
     std::vector<uint32_t> out(static_cast<size_t>(out_w) * out_h);
     plat::SharpScaler scaler;
     scaler.scale(rgb, w, h, plat::Rect{0, 0, w, h}, out.data(), out_w, out_w, out_h, false);
