@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "platform/datafiles.hpp"
+#include "platform/files.hpp"
 #include "platform/stop.hpp"
 #include "record/record.hpp"
 #include "speech/slb_directory.hpp"
@@ -40,15 +41,10 @@ bool exists(const std::string& path) {
 
 // mkdir -p, each new folder private to the user as the data folder's base should be.
 bool make_dirs(const std::string& path, std::string& error) {
-    for (size_t i = 1; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] != '/') continue;
-        const std::string part = path.substr(0, i);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = "cannot make the folder " + part + ": " + std::strerror(errno);
-            return false;
-        }
-    }
-    return true;
+    std::string reason, part;
+    if (::make_dirs(path, 0700, reason, &part)) return true;
+    error = "cannot make the folder " + part + ": " + reason;
+    return false;
 }
 
 std::string real(const std::string& path) {
