@@ -25,7 +25,11 @@ struct Stream {
     unsigned tone_divisor = 0;  // 0: no tone
     double tone_phase = 0;      // in timer counts, within one period
     const uint8_t* bits = nullptr;
-    uint64_t nbits = 0;
+    uint64_t nbits = 0;  // the recording's length, whichever sound carries it
+    // The clear sound instead of the bits: its samples, and how many of them a bit lasts.
+    const float* pcm = nullptr;
+    size_t npcm = 0;
+    double pcm_per_bit = 0;
     double pos = 0;  // in samples of the recording
     bool speech = false;
     bool end_noted = false;    // the device has taken the recording's last sample
@@ -62,6 +66,18 @@ void render(Stream& s, float* out, int frames, int rate) {
     const double a = 1 - std::exp(-2 * std::numbers::pi * kConeCutHz / rate);
     for (int i = 0; i < frames; ++i) {
         double level = 0;
+        if (s.speech && s.pcm) {
+            // Already sound as it should be heard: only brought to the device's rate.
+            const double x = s.pos * s.pcm_per_bit;
+            const auto k = static_cast<size_t>(x);
+            const double f = x - static_cast<double>(k);
+            const double a0 = k < s.npcm ? s.pcm[k] : 0.0, a1 = k + 1 < s.npcm ? s.pcm[k + 1] : 0.0;
+            // Nothing past the recording's own length is heard, whatever the samples hold.
+            const double v = s.pos < static_cast<double>(s.nbits) ? a0 + (a1 - a0) * f : 0.0;
+            s.pos += bits_per_frame;
+            out[i] = std::clamp(static_cast<float>(v) * s.gain, -1.0f, 1.0f);
+            continue;
+        }
         if (s.speech) {
             double t0 = s.pos, t1 = s.pos + bits_per_frame, acc = 0;
             while (t0 < t1) {
@@ -135,7 +151,11 @@ uint64_t speaker_bytes_duration_us(uint64_t nbytes) {
     return (nbytes * 576 * 1000000 + SPEAKER_TIMER_HZ / 2) / SPEAKER_TIMER_HZ;
 }
 
-SpeakerPlayResult speaker_play_bits(const uint8_t* data, uint16_t nbytes, bool key_stop) {
+namespace {
+
+// One recording on the stream: its bits, or the clear sound's samples that last as long.
+SpeakerPlayResult play_recording(const uint8_t* data, const float* pcm, size_t npcm, int pcm_rate,
+                                 uint16_t nbytes, bool key_stop) {
     note_activity();
     pace_settle();
     present_now();
@@ -152,6 +172,8 @@ SpeakerPlayResult speaker_play_bits(const uint8_t* data, uint16_t nbytes, bool k
                 g_stream.speech = false;
                 g_stream.bits = nullptr;
                 g_stream.nbits = 0;
+                g_stream.pcm = nullptr;
+                g_stream.npcm = 0;
             }
         } lent;
         {
@@ -160,8 +182,11 @@ SpeakerPlayResult speaker_play_bits(const uint8_t* data, uint16_t nbytes, bool k
             g_stream.tone_divisor = 0;
             g_stream.bits = data;
             g_stream.nbits = static_cast<uint64_t>(nbytes) * 8;
+            g_stream.pcm = pcm_rate > 0 ? pcm : nullptr;
+            g_stream.npcm = pcm ? npcm : 0;
+            g_stream.pcm_per_bit = pcm_rate > 0 ? pcm_rate / SPEAKER_SAMPLE_RATE : 0;
             g_stream.pos = 0;
-            g_stream.speech = audio && nbytes > 0 && data;
+            g_stream.speech = audio && nbytes > 0 && (data || g_stream.pcm);
             g_stream.end_noted = false;
             g_stream.start_noted = false;
         }
@@ -213,12 +238,39 @@ SpeakerPlayResult speaker_play_bits(const uint8_t* data, uint16_t nbytes, bool k
     return result;
 }
 
+}  // namespace
+
+SpeakerPlayResult speaker_play_bits(const uint8_t* data, uint16_t nbytes, bool key_stop) {
+    return play_recording(data, nullptr, 0, 0, nbytes, key_stop);
+}
+
+SpeakerPlayResult speaker_play_samples(const float* samples, size_t n, int rate, uint16_t nbytes,
+                                       bool key_stop) {
+    return play_recording(nullptr, samples, n, rate, nbytes, key_stop);
+}
+
 uint64_t speaker_last_sample_ns() {
     return g_last_sample_ns;
 }
 
 uint64_t speaker_first_sample_ns() {
     return g_first_sample_ns;
+}
+
+std::vector<float> speaker_render_samples(const float* samples, size_t n, int samples_rate,
+                                          size_t nbytes, int rate, int volume) {
+    Stream s;
+    s.gain = volume_gain(volume);
+    s.nbits = static_cast<uint64_t>(nbytes) * 8;
+    s.pcm = samples;
+    s.npcm = samples ? n : 0;
+    s.pcm_per_bit = samples_rate / SPEAKER_SAMPLE_RATE;
+    s.speech = samples_rate > 0 && nbytes > 0;
+    auto frames =
+        static_cast<size_t>(std::ceil(static_cast<double>(s.nbits) * rate / SPEAKER_SAMPLE_RATE));
+    std::vector<float> out(frames);
+    if (s.speech) render(s, out.data(), static_cast<int>(frames), rate);
+    return out;
 }
 
 std::vector<float> speaker_render_bits(const uint8_t* data, size_t nbytes, int rate, int volume) {

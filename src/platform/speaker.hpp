@@ -26,6 +26,11 @@ struct SpeakerPlayResult {
 // dropped, and the first key pressed during it ends the playback and is not delivered.
 // Any tone that was sounding is silenced, as writing the speaker port did.
 SpeakerPlayResult speaker_play_bits(const uint8_t* data, uint16_t nbytes, bool key_stop);
+// The same for a recording's clear sound: `n` samples at `rate`, -1 to 1, played at the
+// program's volume for exactly as long as its `nbytes` of bits would play (silence past the
+// samples' end), so that the pace is the same in either sound.
+SpeakerPlayResult speaker_play_samples(const float* samples, size_t n, int rate, uint16_t nbytes,
+                                       bool key_stop);
 
 // When the audio device took the last sample of the latest recording, as nanoseconds of
 // std::chrono::steady_clock, or 0 before it has; for benchmarks of the audio path.
@@ -36,3 +41,6 @@ uint64_t speaker_first_sample_ns();
 // The recording rendered at `rate` samples a second through the same filter and volume that
 // the program plays it with, as floats in -1 to 1, for tools that let a parent hear it.
 std::vector<float> speaker_render_bits(const uint8_t* data, size_t nbytes, int rate, int volume);
+// A clear sound rendered likewise, as long as its `nbytes` of bits.
+std::vector<float> speaker_render_samples(const float* samples, size_t n, int samples_rate,
+                                          size_t nbytes, int rate, int volume);

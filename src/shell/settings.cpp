@@ -20,6 +20,7 @@ namespace {
 const plat::OptionInfo kOptions[] = {
     {"voice", true, true},
     {"rewards", true, true},
+    {"voice-sound", true, true},
     // The recording screen's, for the command line only.
     {"record-voice", false, false},
     {"reset", false, false},
@@ -135,6 +136,11 @@ std::string apply_option(const plat::OptionInfo& opt, const std::string& v,
         if (!parse_switch(v, cfg.voice)) return shown + " needs on or off";
     } else if (name == "rewards") {
         if (!parse_switch(v, cfg.rewards)) return shown + " needs on or off";
+    } else if (name == "voice-sound") {
+        if (v == "speaker" || v == "clear")
+            cfg.clear_sound = v == "clear";
+        else
+            return shown + " needs speaker or clear";
     } else if (name == "record-voice") {
         cfg.record_voice = true;
     } else if (name == "reset") {

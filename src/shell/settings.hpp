@@ -15,6 +15,7 @@ struct ShellConfig {
     PlatformConfig platform;  // its mic_wav is set by --mic-wav
     bool voice = true;        // start values of the adult control's two switches
     bool rewards = true;
+    bool clear_sound = false;   // voice-sound clear: the libraries' companions, not the bits
     bool record_voice = false;  // the parent's recording screen instead of the child's program
     bool reset_voice = false;   // with record_voice: back to the default voice, no screen
 };

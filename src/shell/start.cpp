@@ -64,6 +64,7 @@ void start_up() {
     speech_buffer1 = para_alloc(SPEECH_BUFFER_SIZE);
     speech_buffer2 = para_alloc(SPEECH_BUFFER_SIZE);
     if (!speech_buffer1 || !speech_buffer2) out_of_memory("the speech buffers");
+    speech_set_sound(shell_config.clear_sound ? SpeechSound::clear : SpeechSound::speaker);
     // The old program reset the system timer to its standard tick here, before any speech;
     // the platform's clock needs no such care.
     dos::srand(static_cast<unsigned>(dos::time() & 0xFFFF));

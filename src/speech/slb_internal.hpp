@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "speech/slb_directory.hpp"
 
@@ -24,6 +25,20 @@ int slb_dos_error(int err);
 // The bytes the last slb_play played (all of them, or up to where a key stopped it), for the
 // facade's trace.
 extern uint16_t slb_bytes_played;
+
+// The clear sound of what the play buffer holds (CLEAR_RATE samples, as long as the
+// recording), or empty for none: a load empties it, and whoever loaded may fill it. slb_play
+// plays it in place of the bits while the sound is clear.
+extern std::vector<float> slb_clear_samples;
+// Whether the last slb_play played the clear sound.
+extern bool slb_played_clear;
+
+// After a load of `key` from the open library: its clear sound into slb_clear_samples, when
+// the sound is clear and the library's companion has it. A companion that is missing or
+// damaged is told once in the trace, and the bits are played.
+void speech_clear_load(const char* key);
+// The open library changed: its companion is looked for afresh.
+void speech_clear_forget();
 
 // Copies the zero-terminated text at `from`, at most `max` characters of it, and a terminating
 // zero, so that a caller's long or unterminated text is never read past what is needed.

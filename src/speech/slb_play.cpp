@@ -9,8 +9,11 @@
 #include "platform/speaker.hpp"
 #include "speech/slb_internal.hpp"
 #include "speech/speech.hpp"
+#include "voice/clear_sound.hpp"
 
 uint16_t slb_bytes_played = 0;
+std::vector<float> slb_clear_samples;
+bool slb_played_clear = false;
 
 namespace {
 
@@ -23,7 +26,12 @@ uint8_t stopped_by_key = 0;  // a key ended the last playback made with key stop
 // last recording is heard again. Writes nothing in the parameter block.
 void slb_play() {
     const SpeechParams& p = slb_params;
-    SpeakerPlayResult played = speaker_play_bits(p.play_seg, p.play_length, key_stop != 0);
+    slb_played_clear = speech_sound() == SpeechSound::clear && p.play_length > 0 &&
+                       slb_clear_samples.size() == clear_frames_for(p.play_length);
+    SpeakerPlayResult played =
+        slb_played_clear ? speaker_play_samples(slb_clear_samples.data(), slb_clear_samples.size(),
+                                                CLEAR_RATE, p.play_length, key_stop != 0)
+                         : speaker_play_bits(p.play_seg, p.play_length, key_stop != 0);
     slb_bytes_played = played.bytes_played;
     if (key_stop) stopped_by_key = played.stopped_by_key ? 1 : 0;
 }

@@ -108,7 +108,10 @@ void slb_load(bool by_key) {
     // buffer, so the last recording can still be played.
     uint16_t length = 0;
     p.result = slb_read_item(slb_handle, item_offset, slb_item, p.packed_seg, p.play_seg, length);
-    if (p.result == SLB_OK) p.play_length = length;
+    if (p.result == SLB_OK) {
+        p.play_length = length;
+        slb_clear_samples.clear();
+    }
 }
 
 }  // namespace
@@ -219,5 +222,6 @@ void slb_load_file() {
         return;
     }
     p.play_length = static_cast<uint16_t>(got);
+    slb_clear_samples.clear();
     p.result = SLB_OK;
 }

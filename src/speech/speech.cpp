@@ -60,6 +60,7 @@ void speech_open(const char* path) {
     slb_copy_bounded(path_buffer, path, SLB_PATH_SIZE - 1);
     speech_params->name_ptr = path_buffer;
     slb_open();
+    speech_clear_forget();
     int16_t result = speech_params->result;
     slb_copy_bounded(library_name, path, SLB_PATH_SIZE - 1);
     // Which file the data search found, so that a trace shows whose voice is heard.
@@ -79,6 +80,7 @@ void speech_say(const char* key) {
     slb_load_by_key();
     int16_t result = speech_params->result;
     if (result != 0) speech_error(result);
+    if (result == 0) speech_clear_load(key_buffer);
     slb_play();
     trace_event("say",
                 {{"key", key ? key : ""},
@@ -90,6 +92,7 @@ void speech_say(const char* key) {
 
 void speech_close() {
     slb_close();
+    speech_clear_forget();
     library_name[0] = '\0';
     trace_event("speech_close");
 }

@@ -44,6 +44,12 @@ void speech_open(const char* path);
 void speech_say(const char* key);
 void speech_close();
 void speech_error(int16_t code);
+// Which sound the recordings are heard in: the speaker's one-bit sound, or the clear sound of
+// each library's companion file where it has one (the bits otherwise). The pace is the same.
+enum class SpeechSound { speaker, clear };
+void speech_set_sound(SpeechSound sound);
+SpeechSound speech_sound();
+
 // The name of the library that speech_open opened last ("" before any or after speech_close),
 // for the trace.
 const char* speech_library_name();

@@ -77,6 +77,7 @@ void play_recording(const std::vector<uint8_t>& bits) {
     if (!speech_buffer2) return;
     const size_t n = std::min<size_t>(bits.size(), SPEECH_BUFFER_SIZE);
     if (n) std::memcpy(speech_buffer2, bits.data(), n);
+    slb_clear_samples.clear();
     speech_params->play_seg = speech_buffer2;
     speech_params->play_length = static_cast<uint16_t>(n);
     slb_play();
@@ -158,6 +159,7 @@ bool speech_say_if_held(const char* key) {
     // A failed load leaves the play buffer as it was, and nothing is played.
     slb_load_by_key();
     if (p.result != SLB_OK) return false;
+    speech_clear_load(copy);
     slb_play();
     trace_said(key, SLB_OK, speech_library_name());
     return true;

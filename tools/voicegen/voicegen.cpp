@@ -8,7 +8,8 @@
 // with (speech/synth_settings.hpp); the alphabet song is sung from its note table one syllable
 // at a time: the synthesiser speaks the syllable in a monotone near its note, the pitch is
 // measured and corrected to the note exactly, and the syllable is stretched to its length. The
-// recordings are then converted and packed into the three libraries in the out folder. The work
+// recordings are then converted and packed into the three libraries in the out folder, each
+// with its clear sound companion. The work
 // folder keeps the synthesiser's own WAVs and a list of them (items.tsv) for the voice benchmark.
 //
 // Same inputs, same bytes: the synthesiser is deterministic, the sound editor runs with its
@@ -29,6 +30,7 @@
 
 #include "platform/files.hpp"
 #include "speech/synth_settings.hpp"
+#include "voice/clear_sound.hpp"
 #include "voice/converter.hpp"
 #include "voice/slb_writer.hpp"
 
@@ -280,6 +282,8 @@ int main(int argc, char** argv) {
     // library -> its entries, in the order of the phrases file.
     std::vector<std::string> libraries;
     std::map<std::string, std::vector<SlbEntry>> entries;
+    // The clear sound of each item: the synthesiser's own, just where its bits were made from.
+    std::map<std::string, std::vector<ClearItem>> clear;
     std::ofstream items(work + "/items.tsv");
     items << "# library\tkey\ttext\twav\n";
     // The spoken items by the search, which the voice benchmark recognises best; the song by
@@ -288,8 +292,13 @@ int main(int argc, char** argv) {
                    ConvertUse use) {
         if (!entries.count(lib)) libraries.push_back(lib);
         SlbEntry e{key, {}};
-        std::string err = convert_audio(load(wav), convert_options_for(use), e.bits);
+        ConvertSource source;
+        std::string err = convert_audio(load(wav), convert_options_for(use), e.bits, &source);
         if (!err.empty()) fail(key + ": " + err);
+        ClearItem c{key, e.bits.size(), {}};
+        err = clear_fit(source.samples, SPEAKER_SAMPLE_RATE, source.first, c.nbytes, c.samples);
+        if (!err.empty()) fail(key + ": " + err);
+        clear[lib].push_back(std::move(c));
         entries[lib].push_back(std::move(e));
     };
 
@@ -310,6 +319,8 @@ int main(int argc, char** argv) {
 
     for (const std::string& lib : libraries) {
         std::string err = slb_write_library(out_dir + "/" + lib, entries[lib]);
+        if (!err.empty()) fail(lib + ": " + err);
+        err = clear_write(out_dir + "/" + clear_companion_name(lib), clear[lib]);
         if (!err.empty()) fail(lib + ": " + err);
     }
     return 0;

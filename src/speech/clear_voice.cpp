@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The clear sound of the open library: its companion file, opened at the first recording said
+// in the clear sound, and each item's samples read from it as the item is loaded.
+#include <set>
+#include <string>
+
+#include "platform/datafiles.hpp"
+#include "platform/trace.hpp"
+#include "speech/slb_internal.hpp"
+#include "speech/speech.hpp"
+#if LETRAVOX_SYNTH
+#include "voice/clear_sound.hpp"
+#endif
+
+namespace {
+
+SpeechSound g_sound = SpeechSound::speaker;
+
+// Each companion that cannot be played is told once a run: the bits are heard instead.
+void tell_once(const std::string& library, const std::string& companion,
+               const std::string& problem) {
+    static std::set<std::string> told;
+    if (!told.insert(companion).second) return;
+    trace_event("clear_sound",
+                {{"library", library}, {"companion", companion}, {"problem", problem}});
+}
+
+#if LETRAVOX_SYNTH
+
+ClearCompanion g_companion;
+bool g_looked = false;  // for the open library
+std::string g_path, g_problem;
+
+#endif
+
+}  // namespace
+
+void speech_set_sound(SpeechSound sound) {
+    g_sound = sound;
+}
+
+SpeechSound speech_sound() {
+    return g_sound;
+}
+
+#if LETRAVOX_SYNTH
+
+void speech_clear_forget() {
+    g_companion.close();
+    g_looked = false;
+    g_path.clear();
+    g_problem.clear();
+}
+
+void speech_clear_load(const char* key) {
+    slb_clear_samples.clear();
+    if (g_sound != SpeechSound::clear || !key) return;
+    const std::string library = speech_library_name();
+    if (!g_looked) {
+        g_looked = true;
+        const std::string found = data_find(library);
+        g_path = found.empty() ? clear_companion_name(library) : clear_companion_path(found);
+        g_problem = g_companion.open(g_path);
+    }
+    std::string problem = g_problem;
+    if (problem.empty()) {
+        problem = g_companion.read(key, slb_params.play_length, slb_clear_samples);
+        if (!problem.empty()) problem = g_path + ": " + problem;
+    }
+    if (!problem.empty()) {
+        slb_clear_samples.clear();
+        tell_once(library, g_path, problem);
+    }
+}
+
+#else  // a build without libsndfile in the program has the one-bit sound alone
+
+void speech_clear_forget() {}
+
+void speech_clear_load(const char*) {
+    slb_clear_samples.clear();
+    if (g_sound != SpeechSound::clear) return;
+    tell_once(speech_library_name(), "", "this build has no clear sound");
+}
+
+#endif

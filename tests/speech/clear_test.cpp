@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The clear sound: the default voice's companions, and what the facade plays from a companion
+// that is whole, damaged or made for another recording.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "speech/slb_directory.hpp"
+#include "speech_fixture.hpp"
+#include "support/slb_fixture.hpp"
+#include "voice/clear_sound.hpp"
+
+namespace {
+
+std::vector<uint8_t> bytes(size_t n, uint8_t seed) {
+    std::vector<uint8_t> b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(seed + i * 7);
+    return b;
+}
+
+TEST(ClearVoice, EveryItemOfTheDefaultVoiceHasACompanionOfItsOwnLength) {
+    size_t total = 0;
+    for (const char* lib : {"banger.slb", "abcsong.slb", "alphabet.slb"}) {
+        const std::string path = std::string(VOICE_DATA_DIR) + "/" + lib;
+        int fd = ::open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0) << path;
+        SlbDirectory dir;
+        ASSERT_EQ(slb_read_directory(fd, dir, 1000), SLB_OK);
+        ClearCompanion c;
+        const std::string cpath = clear_companion_path(path);
+        ASSERT_EQ(c.open(cpath), "");
+        struct stat st {};
+        ASSERT_EQ(::stat(cpath.c_str(), &st), 0);
+        total += static_cast<size_t>(st.st_size);
+        ASSERT_FALSE(dir.entries.empty());
+        for (const SlbListedEntry& e : dir.entries) {
+            std::vector<uint8_t> packed(SPEECH_BUFFER_SIZE), bits(SPEECH_BUFFER_SIZE);
+            SlbItemHeader h;
+            uint16_t n = 0;
+            ASSERT_EQ(slb_read_item(fd, e.item_offset, h, packed.data(), bits.data(), n), SLB_OK);
+            std::vector<float> s;
+            ASSERT_EQ(c.read(e.name, n, s), "") << lib << " " << e.name;
+            // The same time as the bits, to the nearest sample.
+            EXPECT_NEAR(static_cast<double>(s.size()) / CLEAR_RATE, n * 8 / SPEAKER_SAMPLE_RATE,
+                        0.5 / CLEAR_RATE)
+                << e.name;
+            double energy = 0;
+            for (float v : s) energy += double(v) * v;
+            EXPECT_GT(energy / static_cast<double>(s.size()), 1e-4) << e.name << " is silent";
+            // Asked for with another length, it is not this item's.
+            EXPECT_NE(c.read(e.name, n + 1u, s), "");
+        }
+        ::close(fd);
+    }
+    EXPECT_LE(total, 400u * 1024);
+}
+
+class ClearFacade : public SpeechTest {
+  protected:
+    void TearDown() override {
+        speech_set_sound(SpeechSound::speaker);
+        speech_buffer1 = speech_buffer2 = nullptr;
+        SpeechTest::TearDown();
+    }
+    // A library of two items and its companion, of a tone each.
+    void write_pair() {
+        write("lib.slb", testsupport::make_slb({{"ONE", a}, {"TWO", b}}));
+        std::vector<ClearItem> items;
+        for (auto [key, bits] : {std::pair{"ONE", &a}, std::pair{"TWO", &b}}) {
+            ClearItem it{key, bits->size(), {}};
+            it.samples.resize(clear_frames_for(it.nbytes));
+            for (size_t i = 0; i < it.samples.size(); ++i)
+                it.samples[i] = 0.5f * static_cast<float>(std::sin(0.3 * double(i)));
+            items.push_back(it);
+        }
+        ASSERT_EQ(clear_write(dir.path() + "/lib.clear.opus", items), "");
+    }
+    void start_traced() {
+        restart("", true);
+        speech_buffer1 = packed.data();
+        speech_buffer2 = play.data();
+        speech_set_sound(SpeechSound::clear);
+    }
+    std::vector<nlohmann::json> clear_events() {
+        platform_end(0, "test");
+        std::vector<nlohmann::json> out;
+        std::ifstream in(dir.path() + "/trace.jsonl");
+        for (std::string line; std::getline(in, line);) {
+            auto e = nlohmann::json::parse(line);
+            if (e.value("ev", "") == "clear_sound") out.push_back(e);
+        }
+        begin();
+        return out;
+    }
+    std::vector<uint8_t> a = bytes(2000, 1), b = bytes(6000, 9);
+};
+
+TEST_F(ClearFacade, PlaysTheCompanionInTheClearSoundAndTheBitsOtherwise) {
+    write_pair();
+    start_traced();
+    speech_open("lib.slb");
+    speech_say("two");
+    EXPECT_TRUE(slb_played_clear);
+    EXPECT_EQ(slb_clear_samples.size(), clear_frames_for(b.size()));
+    speech_say("ONE");
+    EXPECT_TRUE(slb_played_clear);
+    speech_set_sound(SpeechSound::speaker);
+    speech_say("ONE");
+    EXPECT_FALSE(slb_played_clear);
+    speech_close();
+    EXPECT_TRUE(clear_events().empty());
+}
+
+TEST_F(ClearFacade, ADamagedCompanionPlaysTheBitsAndIsToldOnce) {
+    write_pair();
+    // Cut short: the later item's audio is not all there.
+    const std::string cpath = dir.path() + "/lib.clear.opus";
+    std::ifstream in(cpath, std::ios::binary);
+    std::string whole((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    write("lib.clear.opus", whole.substr(0, whole.size() / 3));
+    start_traced();
+    speech_open("lib.slb");
+    for (int i = 0; i < 3; ++i) {
+        speech_say("TWO");
+        EXPECT_FALSE(slb_played_clear);
+        EXPECT_EQ(slb_bytes_played, b.size());
+    }
+    speech_close();
+    EXPECT_EQ(clear_events().size(), 1u);
+}
+
+TEST_F(ClearFacade, ACompanionOfOtherRecordingsIsNotPlayed) {
+    write_pair();
+    // The library made again with a longer ONE, the companion left from before.
+    a.resize(2100, 3);
+    write("lib.slb", testsupport::make_slb({{"ONE", a}, {"TWO", b}}));
+    start_traced();
+    speech_open("lib.slb");
+    speech_say("ONE");
+    EXPECT_FALSE(slb_played_clear);
+    speech_say("TWO");
+    EXPECT_TRUE(slb_played_clear);
+    speech_close();
+    EXPECT_EQ(clear_events().size(), 1u);
+}
+
+}  // namespace
