@@ -8,7 +8,7 @@ get_filename_component(dir ${OUT} DIRECTORY)
 get_filename_component(name ${OUT} NAME_WE)
 set(raw ${RAW})
 file(REMOVE ${OUT} ${raw}/${name}.png)
-file(MAKE_DIRECTORY ${raw})
+file(MAKE_DIRECTORY ${raw} ${dir})
 execute_process(
     COMMAND ${CMAKE_COMMAND} -E env LETRAVOX_SYSTEM_CONF= XDG_CONFIG_HOME=${NO_SETTINGS}
             ${LETRAVOX} --headless --seed 1 --data-dir ${DATA} --keys-file ${KEYS}

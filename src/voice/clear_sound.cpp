@@ -8,8 +8,8 @@
 #include "voice/clear_sound.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "speech/slb_directory.hpp"
+#include "speech/synth.hpp"
 #include "speech_fixture.hpp"
 #include "support/slb_fixture.hpp"
 #include "voice/clear_sound.hpp"
@@ -99,6 +100,8 @@ class ClearFacade : public SpeechTest {
 };
 
 TEST_F(ClearFacade, PlaysTheCompanionInTheClearSoundAndTheBitsOtherwise) {
+    // A build without the synthesiser has no sound file library to read companions with.
+    if (!synth_built()) GTEST_SKIP() << "built without the synthesiser";
     write_pair();
     start_traced();
     speech_open("lib.slb");
@@ -134,6 +137,8 @@ TEST_F(ClearFacade, ADamagedCompanionPlaysTheBitsAndIsToldOnce) {
 }
 
 TEST_F(ClearFacade, ACompanionOfOtherRecordingsIsNotPlayed) {
+    // A build without the synthesiser has no sound file library to read companions with.
+    if (!synth_built()) GTEST_SKIP() << "built without the synthesiser";
     write_pair();
     // The library made again with a longer ONE, the companion left from before.
     a.resize(2100, 3);
