@@ -8,7 +8,8 @@
 int main(int argc, char** argv) {
     int rc = shell_parse_args(argc, argv, shell_config);
     if (rc >= 0) return rc;
-    if (shell_config.record_voice && shell_config.reset_voice) return record_voice_reset();
+    if (shell_config.record_voice && shell_config.reset_voice)
+        return record_voice_reset(shell_config.reset_all);
     return platform_run(shell_config.platform,
                         shell_config.record_voice ? record_voice_main : letravox_main);
 }

@@ -601,6 +601,13 @@ void record_screen_open() {
     two_colour = gfx_driver == HERCMONO || gfx_driver == CGA;
     speech_params = &slb_params;
     *speech_params = SpeechParams{};
+    if (const std::string busy = record_lock(); !busy.empty()) {
+        dos::printf("letravox: %s\n", busy.c_str());
+        show_message(busy + " PRESS A KEY.", 12);
+        getch();
+        closegraph();
+        dos::exit(1);
+    }
 
     load_word_list();
     const std::string problems = record_load();
@@ -632,9 +639,12 @@ void record_screen_open() {
 
 int record_voice_main() {
     // However the run ends (the window closed during a take throws through here), the
-    // microphone is closed while the sound system is still up.
+    // microphone is closed while the sound system is still up, and the folder let go.
     struct MicCloser {
-        ~MicCloser() { mic_close(); }
+        ~MicCloser() {
+            mic_close();
+            record_unlock();
+        }
     } closer;
     record_screen_open();
     for (;;) {
@@ -699,10 +709,12 @@ int record_voice_main() {
     return 0;
 }
 
-int record_voice_reset() {
-    std::vector<std::string> removed;
-    const std::string err = record_reset(removed);
+int record_voice_reset(bool all) {
+    std::vector<std::string> removed, kept;
+    const std::string err = record_reset(removed, kept, all);
     for (const std::string& p : removed) std::printf("removed %s\n", p.c_str());
+    for (const std::string& p : kept)
+        std::printf("kept %s: made or changed by hand (--reset --all removes it)\n", p.c_str());
     if (!err.empty()) {
         std::fprintf(stderr, "letravox: %s", err.c_str());
         return 1;
