@@ -357,6 +357,8 @@ TEST(RecordScreen, ASecondScreenOnTheFolderSaysItIsInUseAndEnds) {
     const std::vector<uint8_t> first_take(300, 0x5a);
     record_libraries[LIB_ALPHABET].own["A"] = first_take;
     ASSERT_EQ(record_save_library(LIB_ALPHABET), "");
+    // A save of the first screen's in progress, which the second must leave alone.
+    std::ofstream(s.user.voice() + "/alphabet.slb.AbCdEf") << "half a library";
     const auto saved = files_under(s.user.data());
 
     const std::string keep_b = "<idle><Right><idle><Space><idle><Enter><idle><Esc>";
