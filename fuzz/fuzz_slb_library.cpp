@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_temp.hpp"
 #include "speech/slb_internal.hpp"
 #include "speech/speech.hpp"
 
@@ -38,9 +39,7 @@ void check_load(uint16_t before) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string dir = std::string(base) + "/letravox-fuzz-XXXXXX";
-    if (!mkdtemp(dir.data())) std::abort();
+    const std::string dir = fuzz_temp_dir();
     library_path = dir + "/lib.slb";
     packed = new std::vector<uint8_t>(SPEECH_BUFFER_SIZE);
     play = new std::vector<uint8_t>(SPEECH_BUFFER_SIZE);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "activities/words.hpp"
+#include "fuzz_temp.hpp"
 #include "kit/kit.hpp"
 #include "platform/cp437.hpp"
 #include "platform/platform.hpp"
@@ -58,9 +59,7 @@ std::vector<std::string> words_of(const uint8_t* data, size_t size, bool& ascii)
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string dir = std::string(base) + "/letravox-fuzz-XXXXXX";
-    if (!mkdtemp(dir.data())) std::abort();
+    const std::string dir = fuzz_temp_dir();
     list_path = dir + "/words1.lib";
     // The loader finds its file through the platform's data search, here the fuzzer's folder.
     PlatformConfig cfg;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_temp.hpp"
 #include "speech/speech.hpp"
 #include "speech/word_cache.hpp"
 #include "speech/word_voice.hpp"
@@ -31,9 +32,7 @@ void put(const std::string& path, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    dir = std::string(base) + "/letravox-fuzz-XXXXXX";
-    if (!mkdtemp(dir.data())) std::abort();
+    dir = fuzz_temp_dir();
     setenv("XDG_CACHE_HOME", dir.c_str(), 1);
     return 0;
 }

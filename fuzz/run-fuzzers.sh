@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the libFuzzer targets with clang in their own build folder and runs each for a bounded
-# time under the address and undefined-behaviour sanitizers. Any crash or report fails the run;
-# its input is left in the build folder as crash-* (or leak-*, timeout-*).
+# Builds the libFuzzer targets with clang in their own build folder and runs the four at once,
+# each for a bounded time (one core each) under the address and undefined-behaviour sanitizers.
+# Any crash or report fails the run; its input is left in the build folder as crash-* (or
+# leak-*, timeout-*), and each target's output is shown when all have ended.
 #
-#   fuzz/run-fuzzers.sh [SECONDS_EACH]     (60 by default; FUZZ_BUILD_DIR to build elsewhere)
+#   fuzz/run-fuzzers.sh [SECONDS_EACH]     (60 by default)
+#
+# FUZZ_BUILD_DIR builds elsewhere (build-fuzz by default). A folder already configured with
+# LETRAVOX_FUZZ=ON is used as it is configured, so that one clang tree can hold the sanitized
+# tests and the fuzz targets both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 duration=${1:-60}
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 jobs=$(nproc)
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_CXX_COMPILER=clang++ -DLETRAVOX_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+        -DCMAKE_CXX_COMPILER=clang++ -DLETRAVOX_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+elif ! grep -q '^LETRAVOX_FUZZ:BOOL=ON$' "$build/CMakeCache.txt"; then
+    echo "run-fuzzers: $build is configured without LETRAVOX_FUZZ=ON" >&2
+    exit 2
+fi
 cmake --build "$build" -j"$jobs" --target fuzz_slb_library fuzz_slb_decode fuzz_word_list \
     fuzz_word_voice
 
@@ -50,14 +60,35 @@ printf '\xef\xbb\xbf\xc3\x84PFEL caf\xc3\xa9\n\xe2\x82\xacURO cat' >"$seeds/fuzz
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-for target in fuzz_slb_library fuzz_slb_decode fuzz_word_list fuzz_word_voice; do
+# The targets write their files under TMPDIR: a folder of this run's, gone at the end even
+# where a target crashed and could not remove its own.
+work=$(mktemp -d "${TMPDIR:-/tmp}/letravox-fuzzers-XXXXXX")
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
+targets=(fuzz_slb_library fuzz_slb_decode fuzz_word_list fuzz_word_voice)
+echo "== ${targets[*]}: ${duration}s each, at once"
+for target in "${targets[@]}"; do
     corpus="$build/fuzz-corpus/$target"
-    mkdir -p "$corpus"
+    mkdir -p "$corpus" "$work/$target"
     dict=()
     [ "$target" = fuzz_slb_library ] || [ "$target" = fuzz_word_voice ] && dict=(-dict=fuzz/slb.dict)
-    echo "== $target for ${duration}s"
-    "$build/fuzz/$target" "${dict[@]}" -max_total_time="$duration" -timeout=10 -rss_limit_mb=2048 \
-        -max_len=70000 -print_final_stats=1 -artifact_prefix="$build/$target-" \
-        "$corpus" "$seeds/$target"
+    TMPDIR="$work/$target" "$build/fuzz/$target" "${dict[@]}" -max_total_time="$duration" \
+        -timeout=10 -rss_limit_mb=2048 -max_len=70000 -print_final_stats=1 \
+        -artifact_prefix="$build/$target-" "$corpus" "$seeds/$target" >"$work/$target.log" 2>&1 &
+    pids+=($!)
 done
+failed=()
+for i in "${!targets[@]}"; do
+    target=${targets[i]}
+    status=0
+    wait "${pids[i]}" || status=$?
+    echo "== $target (exit status $status)"
+    cat "$work/$target.log"
+    [ "$status" -eq 0 ] || failed+=("$target")
+done
+pids=()
+if [ ${#failed[@]} -ne 0 ]; then
+    echo "== fuzzers FAILED: ${failed[*]}"
+    exit 1
+fi
 echo "== fuzzers found nothing"

@@ -27,3 +27,10 @@ python3 peerbench.py --name letravox --runs "$runs" --mash-latency ${PEERBENCH_A
     --prep-wait 2 \
     -- "$build/letravox" --window --data-dir "$build/data"
 python3 summarize.py results letravox
+# Reference lines, measured on this machine with the same tools (medians): the smallest
+# sensible SDL2 program (the floor probe), and a peer drawing program for children.
+echo
+echo "| reference (same tools, medians) | first frame ms | RSS idle MiB |"
+echo "|---|---|---|"
+echo "| floor probe | 140 | 99.5 |"
+echo "| peer drawing program | 187 | 161 |"

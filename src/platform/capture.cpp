@@ -98,9 +98,11 @@ void mic_start() {
     if (!g_mic) return;
     // A take is played back as soon as it ends: the sound device is kept open while listening,
     // so that it does not rest and then have to start again (a sound server may take a second
-    // to start a stream it has just opened).
-    g_backend->audio_wake();
+    // to start a stream it has just opened). The microphone, opened only for a take, comes
+    // first: the sound device's opening on its own thread would hold it back (one device is
+    // opened at a time), and the first words with it.
     g_mic->start();
+    g_backend->audio_wake();
     trace_event("mic_start", {{"at", g_mic->position()}});
 }
 

@@ -115,9 +115,19 @@ bool speaker_idle();
 void speaker_render(float* out, int frames, int rate);
 
 // The backend seam. The sdl backend runs on real time with a window and an audio device; the
-// headless backend runs a script on a virtual clock. Threading rule: the program and every
-// call here run on the one main thread; only the audio callback runs elsewhere, under the
-// audio lock, and nothing draws from it.
+// headless backend runs a script on a virtual clock.
+//
+// Threading rule: the program and every call here run on the one main thread. Three threads
+// of our own run beside it, and each touches only what is named here:
+// - the audio callback (SDL's, sdl_audio.cpp): speaker_render and the speaker's stream, under
+//   the audio lock, and its own scratch buffer; it never draws, takes keys or writes the trace;
+// - the audio device worker (sdl_audio.cpp): opens and closes the SDL audio device, under
+//   SdlAudio's own lock and, for SDL's device calls, sdl_device_calls(); nothing else;
+// - the signal thread (platform.cpp): takes SIGINT, SIGTERM and SIGHUP, which every other
+//   thread blocks, so no signal handler runs inside the program. On the first signal it sets
+//   the flag check_signal reads, writes the wake pipe and calls the waker (which may only post
+//   to the backend, as SDL_PushEvent does); on a second it waits for FinishBeforeStop, removes
+//   the cleanup path, writes the trace's exit event under the trace's lock, and _exits.
 class Backend {
   public:
     virtual ~Backend() = default;
@@ -165,8 +175,14 @@ Backend* make_sdl_backend(const PlatformConfig& cfg);
 Backend* make_headless_backend(const PlatformConfig& cfg);
 Backend* make_web_backend(const PlatformConfig& cfg);  // the web build's only backend
 
+// Opens the trace; a pipe that no one reads yet is waited on until someone does, or a signal
+// ends the run (ProgramExit).
 bool trace_open(const std::string& path);
 void trace_close();
+// The trace's exit event, from a thread other than the program's, just before the process
+// ends: written at the time of the last event, unless the trace has ended or a line of the
+// program's has been held up for half a second (a pipe no one empties).
+void trace_exit_from_any_thread(int code, const std::string& reason);
 
 // Put each module's state back to what a new run starts with.
 void keys_reset();
@@ -185,9 +201,14 @@ void note_output_failure();
 [[noreturn]] void end_run_now(int code, const std::string& reason);
 
 // SIGINT, SIGTERM and SIGHUP end a run cleanly: they are taken on a thread of their own, and
-// the backends end the run (ProgramExit, with the signal's name as the reason) the next time
-// they take input. The waker, if set, is called on that thread to rouse a backend that sleeps.
+// the backends end the run (ProgramExit, with exit code 128 + the signal's number and its name
+// as the reason) the next time they take input. The waker, if set, is called on that thread to
+// rouse a backend that sleeps. A second signal ends the process from that thread
+// (platform/stop.hpp).
 void check_signal();
 void set_signal_waker(void (*waker)());
+// Becomes readable once a signal has come, for a wait on a file (poll it beside the file);
+// -1 when signals are not taken (a run inside a test, the web build).
+int signal_wake_fd();
 
 }  // namespace plat

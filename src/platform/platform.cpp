@@ -2,12 +2,15 @@
 // A run from start to its clean end.
 #include "platform/platform.hpp"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "platform/internal.hpp"
+#include "platform/stop.hpp"
 #include "platform/trace.hpp"
 
 namespace plat {
@@ -40,6 +44,9 @@ namespace {
 std::atomic<int> g_signal{0};
 std::mutex g_waker_mu;
 void (*g_waker)() = nullptr;
+// Readable once a signal has been taken, for a wait on a file (a pipe with no writer yet)
+// that the waker cannot rouse.
+int g_wake_pipe[2] = {-1, -1};
 
 const char* signal_name(int sig) {
     switch (sig) {
@@ -54,9 +61,44 @@ const char* signal_name(int sig) {
     }
 }
 
+// What a second signal waits for and removes. Never destroyed: the signal thread may still
+// look at them while the main thread runs the process's exit.
+struct StopState {
+    std::mutex mu;
+    std::condition_variable cv;
+    int unfinished = 0;  // FinishBeforeStop alive
+    char cleanup[4096] = {};
+};
+StopState& stop_state() {
+    static StopState* s = new StopState;
+    return *s;
+}
+
+void say(const char* text) {
+    ssize_t n = ::write(STDERR_FILENO, text, std::strlen(text));
+    (void)n;
+}
+
+// A second signal: the work that must not be cut is let finish (bounded), a temporary file
+// still there is removed, the trace gets its exit event if it can be had in time, and the
+// process ends with the first signal's status, as the one-signal stop would have.
+[[noreturn]] void end_on_second_signal(int first) {
+    StopState& st = stop_state();
+    {
+        std::unique_lock<std::mutex> lk(st.mu);
+        if (st.unfinished > 0) {
+            say("letravox: stopping once the recordings are saved\n");
+            st.cv.wait_for(lk, std::chrono::milliseconds(STOP_GRACE_MS),
+                           [&] { return st.unfinished == 0; });
+        }
+        if (st.cleanup[0]) ::unlink(st.cleanup);
+    }
+    trace_exit_from_any_thread(128 + first, std::string("signal ") + signal_name(first));
+    ::_exit(128 + first);
+}
+
 // Blocks the signals in this thread, and so in every thread started after it, and takes them
-// on a thread of its own. A second signal ends the process at once, for a run that does not
-// end of its own accord.
+// on a thread of its own: no handler runs inside the program.
 void watch_signals() {
 #ifdef __EMSCRIPTEN__
     // A page has no signals (and no threads to take them on).
@@ -68,11 +110,18 @@ void watch_signals() {
         sigemptyset(&set);
         for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, sig);
         if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) return;
+        if (::pipe2(g_wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_wake_pipe[0] = -1;
+        stop_state();
         std::thread([set] {
             for (;;) {
                 int sig = 0;
                 if (sigwait(&set, &sig) != 0) continue;
-                if (g_signal.exchange(sig) != 0) ::_exit(128 + sig);
+                int first = 0;
+                if (!g_signal.compare_exchange_strong(first, sig)) end_on_second_signal(first);
+                if (g_wake_pipe[1] >= 0) {
+                    ssize_t n = ::write(g_wake_pipe[1], "", 1);
+                    (void)n;
+                }
                 std::lock_guard<std::mutex> lk(g_waker_mu);
                 if (g_waker) g_waker();
             }
@@ -83,12 +132,16 @@ void watch_signals() {
 }  // namespace
 
 void check_signal() {
-    if (int sig = g_signal.load()) end_run(0, std::string("signal ") + signal_name(sig));
+    if (int sig = g_signal.load()) end_run(128 + sig, std::string("signal ") + signal_name(sig));
 }
 
 void set_signal_waker(void (*waker)()) {
     std::lock_guard<std::mutex> lk(g_waker_mu);
     g_waker = waker;
+}
+
+int signal_wake_fd() {
+    return g_wake_pipe[0];
 }
 
 [[noreturn]] void end_run_now(int code, const std::string& reason) {
@@ -100,6 +153,31 @@ void set_signal_waker(void (*waker)()) {
 }
 
 }  // namespace plat
+
+FinishBeforeStop::FinishBeforeStop() {
+    std::lock_guard<std::mutex> lk(plat::stop_state().mu);
+    ++plat::stop_state().unfinished;
+}
+
+FinishBeforeStop::~FinishBeforeStop() {
+    plat::StopState& st = plat::stop_state();
+    {
+        std::lock_guard<std::mutex> lk(st.mu);
+        --st.unfinished;
+    }
+    st.cv.notify_all();
+}
+
+bool stop_set_cleanup_path(const char* path) {
+    plat::StopState& st = plat::stop_state();
+    std::lock_guard<std::mutex> lk(st.mu);
+    st.cleanup[0] = 0;
+    if (!path) return true;
+    const size_t n = std::strlen(path);
+    if (n >= sizeof st.cleanup) return false;
+    std::memcpy(st.cleanup, path, n + 1);
+    return true;
+}
 
 const PlatformConfig& platform_config() {
     return plat::g_cfg;
@@ -147,7 +225,13 @@ bool platform_begin(const PlatformConfig& cfg) {
 
 int platform_end(int code, const std::string& reason) {
     using namespace plat;
-    if (!g_backend) return code;
+    if (!g_backend) {
+        // Stopped while the run was being set up (a key script from a pipe that no one
+        // writes): the trace, if it is open, still ends with the reason.
+        if (trace_on()) trace_event("exit", {{"code", code}, {"reason", reason}});
+        trace_close();
+        return code == 0 && g_output_failed ? 1 : code;
+    }
     speaker_tone(0);
     if (g_screen.open) {
         g_backend->close_display();
@@ -172,10 +256,10 @@ bool platform_sound_ready(std::string& why) {
 
 int platform_run(const PlatformConfig& cfg, int (*program_main)()) {
     plat::watch_signals();
-    if (!platform_begin(cfg)) return 2;
     int code = 0;
     std::string reason = "normal";
     try {
+        if (!platform_begin(cfg)) return 2;
         code = program_main();
     } catch (const ProgramExit& e) {
         code = e.code;

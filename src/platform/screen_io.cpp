@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/files.hpp"
 #include "platform/internal.hpp"
 
 namespace plat {
@@ -81,11 +82,7 @@ bool screen_write_png(const Screen& s, const std::string& path) {
 #endif
 
 std::string make_shot_folder(const std::string& path) {
-    for (size_t i = 1; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] != '/') continue;
-        std::string part = path.substr(0, i);
-        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return std::strerror(errno);
-    }
+    if (std::string why; !make_dirs(path, 0777, why)) return why;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
     if (!S_ISDIR(st.st_mode)) return "it is not a folder";

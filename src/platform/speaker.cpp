@@ -142,65 +142,71 @@ SpeakerPlayResult speaker_play_bits(const uint8_t* data, uint16_t nbytes, bool k
     if (key_stop) key_flush();
     if (nbytes > 0) g_backend->audio_wake();
     const bool audio = g_backend->has_audio();
-    {
-        AudioLock lock;
-        // Writing the speaker port for the samples cuts off any tone, for good.
-        g_stream.tone_divisor = 0;
-        g_stream.bits = data;
-        g_stream.nbits = static_cast<uint64_t>(nbytes) * 8;
-        g_stream.pos = 0;
-        g_stream.speech = audio && nbytes > 0 && data;
-        g_stream.end_noted = false;
-        g_stream.start_noted = false;
-    }
     SpeakerPlayResult result{nbytes, false};
-    const uint64_t start = g_backend->now_us();
-    const uint64_t end = start + speaker_bytes_duration_us(nbytes);
-    for (;;) {
-        if (key_stop && key_waiting()) {
-            uint64_t elapsed = g_backend->now_us() - start;
-            auto played = static_cast<uint64_t>(static_cast<double>(elapsed) * 1e-6 *
-                                                SPEAKER_SAMPLE_RATE / 8);
-            result.bytes_played = static_cast<uint16_t>(std::min<uint64_t>(played, nbytes));
-            result.stopped_by_key = true;
-            key_flush();
-            break;
-        }
-        if (g_backend->now_us() >= end) break;
-        g_backend->wait_until(end, key_stop);
-    }
-    if (audio && !result.stopped_by_key && nbytes > 0) {
-        // The device may run behind the clock: wait until it has taken the last sample, then
-        // for what its buffer still holds to be heard. A sound server can take most of a
-        // second to start a stream it has just opened, so only a device that has taken
-        // nothing for a second is given up on.
-        uint64_t progress_at = g_backend->now_us();
-        double seen = -1;
-        for (;;) {
-            double pos;
-            {
+    {
+        // The caller's buffer is lent to the audio thread only while this call lasts, however
+        // it ends: ProgramExit is thrown out of the waits, and the buffer goes with the caller.
+        struct Lent {
+            ~Lent() {
                 AudioLock lock;
-                pos = g_stream.pos;
+                g_stream.speech = false;
+                g_stream.bits = nullptr;
+                g_stream.nbits = 0;
             }
-            if (pos >= static_cast<double>(g_stream.nbits)) break;
-            // A device that failed to open takes nothing.
-            if (!g_backend->has_audio()) break;
-            const uint64_t now = g_backend->now_us();
-            if (pos != seen) {
-                seen = pos;
-                progress_at = now;
-            } else if (now - progress_at >= 1000000) {
+        } lent;
+        {
+            AudioLock lock;
+            // Writing the speaker port for the samples cuts off any tone, for good.
+            g_stream.tone_divisor = 0;
+            g_stream.bits = data;
+            g_stream.nbits = static_cast<uint64_t>(nbytes) * 8;
+            g_stream.pos = 0;
+            g_stream.speech = audio && nbytes > 0 && data;
+            g_stream.end_noted = false;
+            g_stream.start_noted = false;
+        }
+        const uint64_t start = g_backend->now_us();
+        const uint64_t end = start + speaker_bytes_duration_us(nbytes);
+        for (;;) {
+            if (key_stop && key_waiting()) {
+                uint64_t elapsed = g_backend->now_us() - start;
+                auto played = static_cast<uint64_t>(static_cast<double>(elapsed) * 1e-6 *
+                                                    SPEAKER_SAMPLE_RATE / 8);
+                result.bytes_played = static_cast<uint16_t>(std::min<uint64_t>(played, nbytes));
+                result.stopped_by_key = true;
+                key_flush();
                 break;
             }
-            g_backend->wait_until(now + 2000, false);
+            if (g_backend->now_us() >= end) break;
+            g_backend->wait_until(end, key_stop);
         }
-        g_backend->wait_until(g_backend->now_us() + g_backend->audio_latency_us(), false);
-    }
-    {
-        AudioLock lock;
-        g_stream.speech = false;
-        g_stream.bits = nullptr;
-        g_stream.nbits = 0;
+        if (audio && !result.stopped_by_key && nbytes > 0) {
+            // The device may run behind the clock: wait until it has taken the last sample, then
+            // for what its buffer still holds to be heard. A sound server can take most of a
+            // second to start a stream it has just opened, so only a device that has taken
+            // nothing for a second is given up on.
+            uint64_t progress_at = g_backend->now_us();
+            double seen = -1;
+            for (;;) {
+                double pos;
+                {
+                    AudioLock lock;
+                    pos = g_stream.pos;
+                }
+                if (pos >= static_cast<double>(g_stream.nbits)) break;
+                // A device that failed to open takes nothing.
+                if (!g_backend->has_audio()) break;
+                const uint64_t now = g_backend->now_us();
+                if (pos != seen) {
+                    seen = pos;
+                    progress_at = now;
+                } else if (now - progress_at >= 1000000) {
+                    break;
+                }
+                g_backend->wait_until(now + 2000, false);
+            }
+            g_backend->wait_until(g_backend->now_us() + g_backend->audio_latency_us(), false);
+        }
     }
     pace_resync();
     note_activity();

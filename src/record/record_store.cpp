@@ -24,6 +24,8 @@
 #include <set>
 
 #include "platform/datafiles.hpp"
+#include "platform/files.hpp"
+#include "platform/stop.hpp"
 #include "platform/trace.hpp"
 #include "record/record.hpp"
 #include "speech/slb_directory.hpp"
@@ -46,15 +48,10 @@ bool exists(const std::string& path) {
 
 // mkdir -p, each new folder private to the user as the data folder's base should be.
 bool make_dirs(const std::string& path, std::string& error) {
-    for (size_t i = 1; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] != '/') continue;
-        const std::string part = path.substr(0, i);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = "cannot make the folder " + part + ": " + std::strerror(errno);
-            return false;
-        }
-    }
-    return true;
+    std::string reason, part;
+    if (::make_dirs(path, 0700, reason, &part)) return true;
+    error = "cannot make the folder " + part + ": " + reason;
+    return false;
 }
 
 std::string real(const std::string& path) {
@@ -113,7 +110,7 @@ std::vector<std::string> spellings_in(const std::string& dir, const std::string&
 
 constexpr const char* kLockName = "recording.lock";
 constexpr const char* kListName = "screen-saved.txt";
-constexpr off_t kMaxListBytes = 1 << 20;
+constexpr size_t kMaxListBytes = 1 << 20;
 
 int lock_fd = -1;
 std::string lock_dir;  // the folder lock_fd holds
@@ -169,23 +166,11 @@ bool known_name(const std::string& rel) {
 // Read as anything a folder may hold: a line that is not one of the list's is passed over.
 SavedList read_saved_list(const std::string& user) {
     SavedList list;
-    const std::string path = user + "/" + kListName;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return list;
-    struct stat st {};
     std::string text;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxListBytes) {
-        text.resize(static_cast<size_t>(st.st_size));
-        size_t got = 0;
-        while (got < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<size_t>(n);
-        }
-        text.resize(got);
-    }
-    ::close(fd);
+    int err = 0;
+    if (read_whole_file(user + "/" + kListName, kMaxListBytes, text, err, FILE_READ_NO_FOLLOW) !=
+        FileRead::ok)
+        return list;
     size_t at = 0;
     while (at < text.size()) {
         size_t end = text.find('\n', at);
@@ -229,27 +214,9 @@ std::string write_saved_list(const std::string& user, const SavedList& list) {
         if (list.files.count(name))
             for (const std::string& k : keys)
                 if (k.find('\n') == std::string::npos) text += "made " + name + " " + k + "\n";
-    std::string tmp = path + ".XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return "cannot write " + path + ": " + std::strerror(errno);
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    const int err = errno;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        const std::string why = std::strerror(ok ? errno : err);
-        ::unlink(tmp.c_str());
-        return "cannot write " + path + ": " + why;
-    }
+    std::string error;
+    if (!write_file_atomically(path, std::vector<uint8_t>(text.begin(), text.end()), error))
+        return error;
     return "";
 }
 
@@ -458,6 +425,8 @@ std::string record_load() {
 
 std::string record_save_library(int library) {
     if (library < 0 || library >= RECORD_LIBRARIES) return "no such library";
+    // A parent's second Ctrl-C lets the library and its takes reach the disk whole.
+    FinishBeforeStop saving;
     RecordLibraryState& s = record_libraries[library];
     const std::string user = record_user_dir(), takes = record_takes_dir();
     if (user.empty()) return "there is no user data folder (neither XDG_DATA_HOME nor HOME is set)";

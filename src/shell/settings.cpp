@@ -3,16 +3,13 @@
 // reading them so that no file, however odd, stops or stalls the start.
 #include "shell/settings.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/files.hpp"
 #include "platform/options.hpp"
 #include "platform/platform.hpp"
 
@@ -49,53 +46,33 @@ std::string env_path(const char* name) {
 // (a pipe with no writer would otherwise hang the start) and read only when it is a plain
 // file of a sensible size.
 bool read_settings_file(const std::string& path, std::string& text, std::FILE* err) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        if (errno != ENOENT)
-            std::fprintf(err, "letravox: cannot read the settings file %s: %s (skipped)\n",
-                         path.c_str(), std::strerror(errno));
-        return false;
-    }
-    struct stat st {};
+    int error = 0;
+    const FileRead got = read_whole_file(path, static_cast<size_t>(kSettingsMaxBytes), text, error);
     const char* refused = nullptr;
-    if (::fstat(fd, &st) != 0)
-        refused = "cannot be examined";
-    else if (S_ISDIR(st.st_mode))
-        refused = "is a folder, not a file";
-    else if (!S_ISREG(st.st_mode))
-        refused = "is not a plain file";
-    else if (st.st_size > kSettingsMaxBytes)
-        refused = "is too big for a settings file (more than 64 KiB)";
-    if (refused) {
-        std::fprintf(err, "letravox: the settings file %s %s (skipped)\n", path.c_str(), refused);
-        ::close(fd);
-        return false;
-    }
-    // Read one byte past the limit, so that a file that grows meanwhile is caught too.
-    text.clear();
-    char buf[4096];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
+    switch (got) {
+        case FileRead::ok:
+            return true;
+        case FileRead::cannot_open:
+        case FileRead::cannot_read:
+            if (got == FileRead::cannot_open && error == ENOENT) return false;
             std::fprintf(err, "letravox: cannot read the settings file %s: %s (skipped)\n",
-                         path.c_str(), std::strerror(errno));
-            ::close(fd);
+                         path.c_str(), std::strerror(error));
             return false;
-        }
-        if (n == 0) break;
-        text.append(buf, static_cast<size_t>(n));
-        if (static_cast<long>(text.size()) > kSettingsMaxBytes) {
-            std::fprintf(err,
-                         "letravox: the settings file %s is too big for a settings file (more "
-                         "than 64 KiB) (skipped)\n",
-                         path.c_str());
-            ::close(fd);
-            return false;
-        }
+        case FileRead::cannot_examine:
+            refused = "cannot be examined";
+            break;
+        case FileRead::folder:
+            refused = "is a folder, not a file";
+            break;
+        case FileRead::not_plain:
+            refused = "is not a plain file";
+            break;
+        case FileRead::too_big:
+            refused = "is too big for a settings file (more than 64 KiB)";
+            break;
     }
-    ::close(fd);
-    return true;
+    std::fprintf(err, "letravox: the settings file %s %s (skipped)\n", path.c_str(), refused);
+    return false;
 }
 
 bool is_space(char c) {

@@ -3,15 +3,12 @@
 // the recording and a check sum over both (32 bits each, little-endian), the id, the recording.
 #include "speech/word_cache.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/files.hpp"
 #include "speech/speech.hpp"
 
 namespace {
@@ -43,36 +40,8 @@ uint32_t get32(const uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-bool read_full(int fd, uint8_t* buf, size_t n) {
-    size_t got = 0;
-    while (got < n) {
-        ssize_t r = ::read(fd, buf + got, n - got);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        got += static_cast<size_t>(r);
-    }
-    return true;
-}
-
-bool write_full(int fd, const uint8_t* buf, size_t n) {
-    size_t put = 0;
-    while (put < n) {
-        ssize_t w = ::write(fd, buf + put, n - put);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        put += static_cast<size_t>(w);
-    }
-    return true;
-}
-
-// Makes the folder and any parent it lacks, private to the user as the cache's rules ask.
-bool make_dirs(const std::string& dir) {
-    struct stat st;
-    if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-    const size_t slash = dir.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !make_dirs(dir.substr(0, slash))) return false;
-    return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
-}
+// Far more than any file of the cache's holds: the header, the longest id and a full buffer.
+constexpr size_t kMaxFileBytes = kHeaderSize + kMaxId + SPEECH_BUFFER_SIZE;
 
 }  // namespace
 
@@ -98,50 +67,41 @@ bool word_cache_load(const std::string& id, std::vector<uint8_t>& bits) {
     const std::string path = word_cache_path(id);
     if (path.empty() || id.size() > kMaxId) return false;
     // A link, a pipe or a device in a file's place is never followed, waited on or read.
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return false;
-    bool ok = false;
-    struct stat st;
-    uint8_t head[kHeaderSize];
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && read_full(fd, head, kHeaderSize) &&
-        std::memcmp(head, kMagic, sizeof kMagic) == 0) {
-        const uint32_t id_len = get32(head + 8), n = get32(head + 12), sum = get32(head + 16);
-        // The lengths must be this id's and fit the play buffer, and the file end just there.
-        if (id_len == id.size() && n <= SPEECH_BUFFER_SIZE &&
-            static_cast<uint64_t>(st.st_size) == kHeaderSize + id_len + uint64_t{n}) {
-            std::string stored(id_len, '\0');
-            bits.resize(n);
-            ok = read_full(fd, reinterpret_cast<uint8_t*>(stored.data()), id_len) && stored == id &&
-                 read_full(fd, bits.data(), n) && check_sum(id, bits.data(), n) == sum;
-        }
-    }
-    ::close(fd);
-    if (!ok) bits.clear();
-    return ok;
+    std::string file;
+    int err = 0;
+    if (read_whole_file(path, kMaxFileBytes, file, err, FILE_READ_NO_FOLLOW) != FileRead::ok ||
+        file.size() < kHeaderSize || std::memcmp(file.data(), kMagic, sizeof kMagic) != 0)
+        return false;
+    const auto* head = reinterpret_cast<const uint8_t*>(file.data());
+    const uint32_t id_len = get32(head + 8), n = get32(head + 12), sum = get32(head + 16);
+    // The lengths must be this id's and fit the play buffer, and the file end just there.
+    if (id_len != id.size() || n > SPEECH_BUFFER_SIZE ||
+        file.size() != kHeaderSize + id_len + uint64_t{n} ||
+        file.compare(kHeaderSize, id_len, id) != 0)
+        return false;
+    const uint8_t* recording = head + kHeaderSize + id_len;
+    if (check_sum(id, recording, n) != sum) return false;
+    bits.assign(recording, recording + n);
+    return true;
 }
 
 bool word_cache_store(const std::string& id, const std::vector<uint8_t>& bits) {
     const std::string path = word_cache_path(id);
     if (path.empty() || id.size() > kMaxId || bits.size() > SPEECH_BUFFER_SIZE) return false;
-    if (!make_dirs(word_cache_dir())) return false;
-    // Written beside its place and renamed into it, so that a reader never finds half a file
-    // and two runs that make the same word at once leave one whole file.
-    std::string tmp = path + ".XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return false;
-    std::vector<uint8_t> data(kHeaderSize);
+    // Private to the user, as the cache's rules ask.
+    std::string error;
+    if (!make_dirs(word_cache_dir(), 0700, error)) return false;
+    std::vector<uint8_t> data(kHeaderSize + id.size() + bits.size());
     std::memcpy(data.data(), kMagic, sizeof kMagic);
     put32(data.data() + 8, static_cast<uint32_t>(id.size()));
     put32(data.data() + 12, static_cast<uint32_t>(bits.size()));
     put32(data.data() + 16, check_sum(id, bits.data(), bits.size()));
-    data.insert(data.end(), id.begin(), id.end());
-    data.insert(data.end(), bits.begin(), bits.end());
-    bool ok = write_full(fd, data.data(), data.size());
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
+    std::copy(id.begin(), id.end(), data.begin() + kHeaderSize);
+    std::copy(bits.begin(), bits.end(), data.begin() + static_cast<long>(kHeaderSize + id.size()));
+    // Written beside its place and renamed into it, so that a reader never finds half a file
+    // and two runs that make the same word at once leave one whole file. A cache file lost in
+    // a crash is only made again, so it is not synced to the disk.
+    AtomicWrite how;
+    how.durable = false;
+    return write_file_atomically(path, data, error, how);
 }

@@ -5,10 +5,8 @@
 // for its run code is written as runs of at most 255 (the count is one byte), the rest as the
 // bytes themselves.
 #include "voice/slb_writer.hpp"
+#include "platform/stop.hpp"
 
-#include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+
+#include "platform/files.hpp"
 
 namespace {
 
@@ -91,50 +91,24 @@ char g_temporary[4096];
 std::atomic<int> g_temporary_live{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the flag is read in signal handlers");
 
-class TemporaryFile {
-  public:
-    // mkstemp on the template. Every signal waits meanwhile, so that a handler on this thread
-    // never finds the file made but not yet known.
-    int make(const std::string& tmpl) {
-        if (tmpl.size() >= sizeof g_temporary) {
-            errno = ENAMETOOLONG;
-            return -1;
-        }
-        sigset_t all, old;
-        sigfillset(&all);
-        ::pthread_sigmask(SIG_BLOCK, &all, &old);
-        std::memcpy(g_temporary, tmpl.c_str(), tmpl.size() + 1);
-        const int fd = ::mkstemp(g_temporary);
-        const int err = errno;
-        if (fd >= 0) {
-            path_ = g_temporary;
-            g_temporary_live.store(1);
-        }
-        ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
-        errno = err;
-        return fd;
-    }
-    const std::string& path() const { return path_; }
-    void remove() { slb_write_remove_in_progress(); }
-    // The file has its name: nothing to remove any more.
-    void release() { g_temporary_live.store(0); }
-    ~TemporaryFile() { remove(); }
-
-  private:
-    std::string path_;
-};
-
-// The new name, on the disk too.
-void sync_folder_of(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "."
-                            : slash == 0               ? "/"
-                                                       : path.substr(0, slash);
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+// Called by the file writer with every signal blocked; the length is checked before. Inside
+// the program a second signal ends the process from the signal thread, not from a handler:
+// it removes the file it was told of.
+void temporary_made(const char* path) {
+    std::memcpy(g_temporary, path, std::strlen(path) + 1);
+    g_temporary_live.store(1);
+    stop_set_cleanup_path(g_temporary);
 }
+void temporary_remove() {
+    slb_write_remove_in_progress();
+    stop_set_cleanup_path(nullptr);
+}
+// The file has its name: nothing to remove any more.
+void temporary_renamed() {
+    g_temporary_live.store(0);
+    stop_set_cleanup_path(nullptr);
+}
+constexpr TemporaryFileWatch kWatch = {temporary_made, temporary_remove, temporary_renamed};
 
 }  // namespace
 
@@ -317,52 +291,24 @@ std::vector<uint8_t> lay_out(const std::vector<SlbEntry>& entries,
     return file;
 }
 
-// Writes all of `bytes`; false with errno set.
-bool write_all(int fd, const std::vector<uint8_t>& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Puts `bytes` in the file at `path` through a temporary file beside it; "" or the message.
 std::string write_replacing(const std::string& path, const std::vector<uint8_t>& bytes) {
-    // The rename below replaces whatever the name stands for: only a regular file (an earlier
+    // The rename replaces whatever the name stands for: only a regular file (an earlier
     // library) or a new name is written, never a device, a FIFO or a folder.
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         return path + " is not a regular file; a library is written only as a new file or over " +
                "an earlier one";
-
-    TemporaryFile temporary;
-    int fd = temporary.make(path + ".XXXXXX");
-    if (fd < 0) return "cannot write beside " + path + ": " + std::strerror(errno);
-    auto failed = [&](const char* what) {
-        std::string msg = std::string("cannot ") + what + " " + path + ": " + std::strerror(errno);
-        if (fd >= 0) ::close(fd);
-        temporary.remove();
-        return msg;
-    };
-    if (!write_all(fd, bytes)) return failed("write");
-    // mkstemp makes the file private; a library is an ordinary readable file. The bytes reach
-    // the disk before the new name does, so that a crash leaves the old file or the new one.
-    ::fchmod(fd, 0644);
-    if (::fsync(fd) != 0) return failed("write");
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) return failed("write");
-    if (::rename(temporary.path().c_str(), path.c_str()) != 0) return failed("write");
-    temporary.release();
-    sync_folder_of(path);
-    return "";
+    // The temporary file's name must fit where a signal's handler finds it.
+    if (path.size() + sizeof ".XXXXXX" > sizeof g_temporary)
+        return "cannot write beside " + path + ": " + std::strerror(ENAMETOOLONG);
+    // mkstemp makes the file private; a library is an ordinary readable file.
+    AtomicWrite how;
+    how.mode = 0644;
+    how.watch = &kWatch;
+    std::string error;
+    write_file_atomically(path, bytes, error, how);
+    return error;
 }
 
 }  // namespace

@@ -48,18 +48,21 @@ TEST(SoftwareCentre, MetainfoShowsTheScreenshotsTheBuildMade) {
     std::string xml = testsupport::read_file(kMetainfo);
     ASSERT_FALSE(xml.empty()) << kMetainfo;
     EXPECT_EQ(xml.find('@'), std::string::npos) << "every @VALUE@ filled in";
-    std::regex image_re(R"(<image[^>]*>([^<]*)</image>)");
+    std::regex image_re(R"re(<image[^>]*width="(\d+)" height="(\d+)">([^<]*)</image>)re");
     std::set<std::string> names;
     std::set<uint64_t> looks;
     for (std::sregex_iterator it(xml.begin(), xml.end(), image_re), end; it != end; ++it) {
-        std::string url = (*it)[1];
+        std::string url = (*it)[3];
         EXPECT_EQ(url.rfind("https://", 0), 0u) << url;
         std::string name = url.substr(url.rfind('/') + 1);
         names.insert(name);
         testsupport::Image img = testsupport::load_png(kBuild + "/screenshots/" + name);
         ASSERT_FALSE(img.empty()) << "the build made no " << name;
-        EXPECT_EQ(img.w, 640) << name;
-        EXPECT_EQ(img.h, 350) << name;
+        // As the window shows the screen, at the 4:3 of its monitor, and as the metainfo says.
+        EXPECT_EQ(img.w, std::stoi((*it)[1])) << name;
+        EXPECT_EQ(img.h, std::stoi((*it)[2])) << name;
+        EXPECT_EQ(img.w * 3, img.h * 4) << name;
+        EXPECT_GE(img.w, 620) << name << ": narrower than software centres show";
         // Not a blank screen, and not the same screen as another shot.
         std::set<uint32_t> colours(img.rgb.begin(), img.rgb.end());
         EXPECT_GE(colours.size(), 3u) << name;

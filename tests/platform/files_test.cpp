@@ -137,6 +137,7 @@ TEST_F(Files, ATraceThatCannotBeWrittenIsAnError) {
     // Said once, not once for every event that followed.
     EXPECT_EQ(full.err.find("cannot write", full.err.find("cannot write") + 1), std::string::npos)
         << full.err;
+    EXPECT_FALSE(std::filesystem::exists(trace)) << "a half-written trace is left";
 }
 
 TEST_F(Files, ATraceOnAFullFileSystemIsAnError) {
@@ -146,9 +147,11 @@ TEST_F(Files, ATraceOnAFullFileSystemIsAnError) {
     if (::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=4k") != 0)
         GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
     ProcessResult r = letravox({"--keys", kLetters, "--trace", mnt + "/t.jsonl"});
+    const bool left = std::filesystem::exists(mnt + "/t.jsonl");
     ::umount(mnt.c_str());
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    EXPECT_FALSE(left) << "a half-written trace is left";
 }
 
 TEST_F(Files, AScreenshotThatCannotBeWrittenIsAnErrorAndLeavesNoPart) {

@@ -378,7 +378,7 @@ TEST_F(Graphics, BitmapFontIsEightByEightTimesTheSize) {
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c)
             for (int k = 0; k < 9; ++k) {
-                bool on = fontdata::bitmap8x8['A'][r] & (0x80 >> c);
+                bool on = fontdata::bitmap8x8[static_cast<unsigned char>('A')][r] & (0x80 >> c);
                 ASSERT_EQ(px(c * 3 + k % 3, r * 3 + k / 3) != 0, on) << r << "," << c;
             }
 }

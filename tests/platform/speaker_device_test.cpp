@@ -4,7 +4,10 @@
 // device that never takes anything must not hold the program for ever.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <vector>
 
 #include "platform/internal.hpp"
 #include "platform/speaker.hpp"
@@ -67,6 +70,67 @@ TEST(SpeakerDevice, ARecordingIsHeardWholeWhenTheDeviceIsSlowToStart) {
             EXPECT_EQ(dev.heard_, 0);
             EXPECT_LE(dev.t_, 100000u + 1000000u + 20000u);
         }
+        plat::g_backend = nullptr;
+    }
+}
+
+// A device that takes samples as the clock goes, until the run is ended (ProgramExit, as a
+// closed window or a signal ends it) `end_us` into a recording.
+class EndedDevice final : public plat::Backend {
+  public:
+    explicit EndedDevice(uint64_t end_us) : end_us_(end_us) {}
+    bool open_display(int, int, std::string&) override { return true; }
+    void close_display() override {}
+    void present() override {}
+    uint64_t now_us() override { return t_; }
+    void wait_until(uint64_t until, bool) override {
+        while (t_ < until) {
+            if (t_ >= end_us_) throw ProgramExit{143, "signal SIGTERM"};
+            t_ += 1000;
+            float out[48];
+            plat::speaker_render(out, 48, 48000);
+        }
+    }
+    void pump() override {}
+    void idle_for_key() override {}
+    uint64_t pace_slack_us() override { return 0; }
+    void audio_wake() override {}
+    bool has_audio() override { return true; }
+    void audio_lock() override {}
+    void audio_unlock() override {}
+    uint64_t audio_latency_us() override { return 10000; }
+
+    uint64_t end_us_, t_ = 0;
+};
+
+// The recording is the caller's: once the run has ended in the middle of it, the device plays
+// on in silence and reads nothing of it (the buffer is gone with the caller's frame).
+TEST(SpeakerDevice, ARunEndedDuringSpeechLeavesTheDeviceNothingOfTheRecording) {
+    // Before the first sample, in the middle, near the end, and while the device drains.
+    for (uint64_t end_us : {0ull, 30000ull, 99000ull, 105000ull}) {
+        SCOPED_TRACE(end_us);
+        EndedDevice dev(end_us);
+        plat::g_backend = &dev;
+        plat::speaker_reset();
+        plat::clock_reset();
+        bool ended = false;
+        {
+            const std::vector<uint8_t> rec(207, 0xF0);  // 100 ms, loud throughout
+            try {
+                speaker_play_bits(rec.data(), static_cast<uint16_t>(rec.size()), false);
+            } catch (const ProgramExit&) {
+                ended = true;
+            }
+        }
+        EXPECT_TRUE(ended);
+        // The filter's own tail dies away within a few milliseconds; after that the device
+        // hears nothing at all.
+        std::vector<float> out(48000);
+        plat::speaker_render(out.data(), static_cast<int>(out.size()), 48000);
+        float loudest = 0;
+        for (size_t i = 4800; i < out.size(); ++i) loudest = std::max(loudest, std::fabs(out[i]));
+        EXPECT_LT(loudest, 1e-4f);
+        EXPECT_TRUE(plat::speaker_idle());
         plat::g_backend = nullptr;
     }
 }

@@ -294,6 +294,31 @@ TEST(RecordScreen, NLeavesTheDefaultAndAsksBeforeARecordingGoes) {
     EXPECT_TRUE(files_under(s.user.data()).empty()) << "the default voice is found again";
 }
 
+// A take not yet kept when the parent leaves its item (Esc, an arrow, Del) is asked about
+// first: Y keeps and saves it, N drops it and nothing is saved.
+TEST(RecordScreen, ATakeNotKeptIsAskedAboutBeforeTheItemIsLeft) {
+    struct Case {
+        const char* leave;   // the keys that leave the item, before the answer
+        const char* answer;  // the keys after it
+        bool kept;
+    } cases[] = {
+        {"<Esc>", "Y", true},
+        {"<Esc>", "N", false},
+        {"<Right>", "Y<idle><Esc>", true},
+        {"<Right>", "N<idle><Esc>", false},
+        {"<Del>", "Y<idle>N<idle><Esc>", true},  // the reset itself is then refused
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.leave) + " " + c.answer);
+        Screen s;
+        s.microphone(join({silence(0.5), voice(0.6, 0.5), silence(2)}));
+        RunResult r = s.run(std::string("<idle><Space><idle>") + c.leave + "<idle>" + c.answer);
+        EXPECT_TRUE(said(r, "KEEP THE NEW TAKE OF \"A\"? Y/N")) << r.trace_text();
+        EXPECT_EQ(r.events("take_keep").size(), c.kept ? 1u : 0u);
+        EXPECT_EQ(files_under(s.user.data()).empty(), !c.kept);
+    }
+}
+
 // The arrows: an item at a time, a part at a time, and the ends.
 TEST(RecordScreen, ArrowsMoveBetweenItemsAndParts) {
     Screen s;

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -107,6 +108,22 @@ ProcessResult run_process(const std::vector<std::string>& args, const ProcessOpt
     ::unlink(err_path.c_str());
     ::rmdir(dir);
     return r;
+}
+
+bool signal_taken(pid_t pid, int sig, double timeout_s) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<long long>(timeout_s * 1000));
+    const std::string status = "/proc/" + std::to_string(pid) + "/status";
+    while (std::chrono::steady_clock::now() < deadline) {
+        // The signals sent to the process and not yet taken, as a hexadecimal mask.
+        const std::string text = read_file(status);
+        const size_t at = text.find("ShdPnd:");
+        if (at == std::string::npos) return false;  // it has ended
+        const unsigned long long pending = std::strtoull(text.c_str() + at + 7, nullptr, 16);
+        if (!(pending & (1ull << (sig - 1)))) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 }  // namespace testsupport

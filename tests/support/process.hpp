@@ -32,6 +32,11 @@ struct ProcessResult {
 
 ProcessResult run_process(const std::vector<std::string>& args, const ProcessOptions& opt = {});
 
+// Waits until the process has taken `sig` (it is no longer pending): a second signal of the
+// same kind sent before that would be merged with the first. False when the time ran out or
+// the process ended.
+bool signal_taken(pid_t pid, int sig, double timeout_s = 20);
+
 // The whole of a file, or "" when it cannot be read.
 std::string read_file(const std::string& path);
 // The standard output of a shell command, and its exit status (-1 when it did not exit).

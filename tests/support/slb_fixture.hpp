@@ -24,7 +24,7 @@ inline std::string make_slb(const std::vector<SlbItem>& items) {
         f += static_cast<char>(v & 0xFF);
         f += static_cast<char>((v >> 8) & 0xFF);
     };
-    auto put32 = [&f, &put16](uint32_t v) {
+    auto put32 = [&put16](uint32_t v) {
         put16(v & 0xFFFF);
         put16(v >> 16);
     };

@@ -5,10 +5,7 @@
 // the largest size traced into rectangles (it is pixel art, so that is exact).
 //
 //   icongen OUT_DIR
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -19,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/files.hpp"
 #include "platform/font_data.hpp"
 #include "platform/graphics.hpp"
 #include "platform/internal.hpp"
@@ -31,15 +29,6 @@ constexpr int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 constexpr char kLetter = 'A';
 // The main menu's colours: grey buttons, red letters, dark grey shade and white light.
 constexpr int kFill = 7, kInk = 4, kShade = 8, kLight = 15;
-
-bool make_dirs(const std::string& path) {
-    for (size_t i = 1; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] != '/') continue;
-        std::string part = path.substr(0, i);
-        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    }
-    return true;
-}
 
 // The lit part of the glyph inside its 8x8 cell, so that the letter can be centred by its ink.
 void glyph_box(unsigned char c, int& left, int& top, int& right, int& bottom) {
@@ -147,6 +136,7 @@ int main(int argc, char** argv) {
     int driver = EGA, mode = EGAHI;
     initgraph(&driver, &mode, "");
     int rc = 0;
+    std::string why;  // the message names the file that was not written
     if (graphresult() != grOk) {
         std::fprintf(stderr, "icongen: the screen did not open\n");
         rc = 1;
@@ -156,14 +146,14 @@ int main(int argc, char** argv) {
         std::string dir = out + "/hicolor/" + std::to_string(s) + "x" + std::to_string(s) + "/apps";
         draw_icon(s);
         plat::Screen t = tile(s);
-        if (!make_dirs(dir) || !plat::screen_write_png(t, dir + "/letravox.png")) {
+        if (!make_dirs(dir, 0755, why) || !plat::screen_write_png(t, dir + "/letravox.png")) {
             std::fprintf(stderr, "icongen: cannot write %s/letravox.png\n", dir.c_str());
             rc = 1;
         }
         if (s == kSizes[std::size(kSizes) - 1]) {
             std::string sdir = out + "/hicolor/scalable/apps";
             std::ofstream f;
-            if (make_dirs(sdir)) f.open(sdir + "/letravox.svg", std::ios::binary);
+            if (make_dirs(sdir, 0755, why)) f.open(sdir + "/letravox.svg", std::ios::binary);
             f << to_svg(t);
             if (!f.good()) {
                 std::fprintf(stderr, "icongen: cannot write %s/letravox.svg\n", sdir.c_str());

@@ -29,6 +29,7 @@
 #include "platform/conio.hpp"
 #include "platform/cp437.hpp"
 #include "platform/datafiles.hpp"
+#include "platform/files.hpp"
 #include "platform/platform.hpp"
 #include "platform/speaker.hpp"
 #include "slbtool/slb_library.hpp"
@@ -163,23 +164,22 @@ std::string sources_from_dir(const std::string& dir,
 std::string sources_from_manifest(const std::string& path,
                                   std::vector<std::pair<std::string, std::string>>& out) {
     // Opened and checked without waiting: a FIFO or a device is refused.
-    FILE* f = data_fopen(path);
-    if (!f)
-        return "cannot read the manifest " + path +
-               (errno == EINVAL ? ": not a regular file"
-                                : ": " + std::string(std::strerror(errno)));
     std::string text;
-    char buf[65536];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
-        text.append(buf, n);
-        if (text.size() > kMaxManifestBytes) {
-            std::fclose(f);
+    int err = 0;
+    switch (read_whole_file(path, kMaxManifestBytes, text, err)) {
+        case FileRead::ok:
+            break;
+        case FileRead::cannot_open:
+        case FileRead::cannot_examine:
+            return "cannot read the manifest " + path + ": " + std::strerror(err);
+        case FileRead::folder:
+        case FileRead::not_plain:
+            return "cannot read the manifest " + path + ": not a regular file";
+        case FileRead::too_big:
             return "the manifest " + path + " is longer than a manifest can be (1 MiB)";
-        }
+        case FileRead::cannot_read:
+            return "cannot read the manifest " + path;
     }
-    const bool read_error = std::ferror(f);
-    std::fclose(f);
-    if (read_error) return "cannot read the manifest " + path;
     std::istringstream in(text);
     const size_t slash = path.rfind('/');
     const std::string base = slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -285,12 +285,10 @@ int cmd_build(const std::vector<std::string>& args) {
     std::vector<SlbEntryInfo> info;
     err = slb_write_library(out, entries, &info);
     if (!err.empty()) return error(err + "; " + out + " was not written");
-    size_t total = 0;
     for (const SlbEntryInfo& e : info) {
         std::printf("%-12s method %-16s %6zu stored %6zu decoded  %s\n", e.key.c_str(),
                     method_text(e.method), e.stored_bytes, e.decoded_bytes,
                     seconds(e.decoded_bytes).c_str());
-        total += e.stored_bytes;
     }
     struct stat st {};
     ::stat(out.c_str(), &st);

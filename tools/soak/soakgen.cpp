@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     double minutes = 480;
     std::string display = "vga";
     const char* summary = nullptr;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; i += 2) {
         std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
         if (a == "--seed" && v) {
@@ -31,7 +31,6 @@ int main(int argc, char** argv) {
                          "[--summary FILE]\n");
             return 2;
         }
-        ++i;
     }
     int max_x = display == "herc" ? 719 : 639;
     int max_y = display == "herc" ? 347 : (display == "cga" || display == "mcga") ? 199 : 349;

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.hpp"
 #include "speech/synth_settings.hpp"
 #include "voice/converter.hpp"
 #include "voice/slb_writer.hpp"
@@ -62,8 +63,11 @@ void run(const std::vector<std::string>& args) {
 }
 
 std::vector<std::vector<std::string>> read_table(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) fail("cannot read " + path);
+    // The tables are a few KiB; a megabyte is no table of ours.
+    std::string text;
+    int err = 0;
+    if (read_whole_file(path, 1u << 20, text, err) != FileRead::ok) fail("cannot read " + path);
+    std::istringstream in(text);
     std::vector<std::vector<std::string>> rows;
     std::string line;
     while (std::getline(in, line)) {

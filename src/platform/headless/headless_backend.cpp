@@ -2,6 +2,7 @@
 // The headless backend: no window, no audio device, a virtual clock that jumps instead of
 // sleeping, and a script that types keys, moves the mouse and takes screenshots.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -197,11 +198,14 @@ class HeadlessBackend final : public Backend {
 // a runaway file (or /dev/zero) from filling the memory.
 constexpr size_t kMaxScriptBytes = 8u << 20;
 
-// Reads the script file, which may be a pipe (a script made on the fly) but not a folder.
+// Reads the script file, which may be a pipe (a script made on the fly) but not a folder. A
+// pipe is read as a stream to its end, however long its writer takes to come; a signal ends
+// the wait (ProgramExit), so nothing here holds a stop back.
 bool read_script_file(const std::string& path, std::string& text, std::string& error) {
     int fd;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        // Without O_NONBLOCK, opening a pipe waits in the kernel for a writer, past any signal.
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return error = std::strerror(errno), false;
     struct stat st {};
@@ -209,10 +213,28 @@ bool read_script_file(const std::string& path, std::string& text, std::string& e
         ::close(fd);
         return error = "it is a folder", false;
     }
+    const bool regular = S_ISREG(st.st_mode);
     char buf[65536];
     for (;;) {
+        if (!regular) {
+            // A pipe that no writer has opened yet reads as its end: it is read only once
+            // there is something to read, or a writer has come and gone.
+            pollfd p[2] = {{fd, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}};
+            const int n = ::poll(p, p[1].fd >= 0 ? 2 : 1, -1);
+            if (n < 0 && errno != EINTR) {
+                error = std::strerror(errno);
+                ::close(fd);
+                return false;
+            }
+            if (n > 0 && p[1].revents) {
+                ::close(fd);
+                check_signal();
+                return error = "a signal came", false;
+            }
+            if (n <= 0 || !p[0].revents) continue;
+        }
         ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n < 0) {
             error = std::strerror(errno);
             ::close(fd);

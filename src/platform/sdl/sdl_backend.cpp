@@ -251,11 +251,22 @@ class SdlBackend final : public Backend {
     // the drawing is done by the processor (SDL's own renderer, or OpenGL over a software
     // rasteriser) the cheapest way is the window's own surface, only the changed parts of it
     // scaled here and sent to the display (no rasteriser threads waking for each frame).
+    // The way is chosen before any renderer is made: making one loads OpenGL, and with it a
+    // software rasteriser that stays in memory and slows the start even when thrown away.
     bool open_renderer(std::string& error) {
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-        if (!renderer_ || software_renderer()) {
-            if (renderer_) SDL_DestroyRenderer(renderer_);
-            renderer_ = nullptr;
+        const Choice choice = renderer_choice();
+        if (choice != Choice::surface) {
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+            // The probe found a card, but OpenGL draws without it after all.
+            if (renderer_ && choice == Choice::probed && software_renderer()) {
+                SDL_DestroyRenderer(renderer_);
+                renderer_ = nullptr;
+            }
+        }
+        if (!renderer_) {
+            // Before the first look at the surface: SDL would otherwise back it with a
+            // renderer of its own, OpenGL where it can. A user's SDL_FRAMEBUFFER_ACCELERATION
+            // still wins over this.
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             if (SDL_Surface* s = SDL_GetWindowSurface(window_)) {
                 if (s->format->BytesPerPixel == 4 && s->format->Gmask == 0x00FF00 &&
@@ -308,6 +319,23 @@ class SdlBackend final : public Backend {
             SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
         }
         surface_fresh_ = true;
+    }
+
+    // surface: the window's surface; probed: a renderer, unless it turns out to draw in
+    // software; asked: the renderer the user named, whatever it is.
+    enum class Choice { surface, probed, asked };
+
+    Choice renderer_choice() {
+        // A user's choice of SDL's own settings is followed: a named render driver (the
+        // software one is what the surface does, more cheaply), or the surface's backing.
+        if (const char* driver = SDL_getenv("SDL_RENDER_DRIVER"); driver && *driver)
+            return SDL_strcasecmp(driver, "software") == 0 ? Choice::surface : Choice::asked;
+        if (const char* accel = SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION"); accel && *accel) {
+            const bool off = *accel == '0' || SDL_strcasecmp(accel, "false") == 0 ||
+                             SDL_strcasecmp(accel, "software") == 0;
+            return off ? Choice::surface : Choice::asked;
+        }
+        return x11_gpu_probe(window_) == GpuProbe::no ? Choice::surface : Choice::probed;
     }
 
     // The window's size in pixels of its output.

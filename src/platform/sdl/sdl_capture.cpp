@@ -12,29 +12,49 @@
 namespace plat {
 namespace {
 
-// The queue is read on the program's thread, so no callback is needed. A small device buffer
-// keeps the level meter close behind the voice: 512 frames is about 11 ms at 48 kHz.
+// Opens the desktop's default source as 48 kHz mono floats, queued: read with SDL_DequeueAudio.
+// No frequency change is allowed, so SDL converts whatever the device gives. A small device
+// buffer keeps the level meter close behind the voice: 512 frames is about 11 ms at 48 kHz.
+SDL_AudioDeviceID open_source(SDL_AudioSpec& have) {
+    SDL_AudioSpec want{};
+    want.freq = 48000;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = nullptr;
+    // The sound device may be opening or closing on its own thread meanwhile.
+    std::lock_guard<std::mutex> calls(sdl_device_calls());
+    return SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
+}
+
+// The queue is read on the program's thread, so no callback is needed. The device is open
+// only while listening: paused, SDL's capture thread still wakes every buffer's length (about
+// a hundred times a second) to throw away what it hears, for as long as the screen is up.
 class SdlCapture final : public CaptureDevice {
   public:
-    SdlCapture(SDL_AudioDeviceID dev, int rate) : dev_(dev), rate_(rate) {}
+    explicit SdlCapture(int rate) : rate_(rate) {}
     ~SdlCapture() override {
-        {
-            std::lock_guard<std::mutex> calls(sdl_device_calls());
-            SDL_CloseAudioDevice(dev_);
-        }
+        close();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
     int rate() const override { return rate_; }
 
     void start() override {
+        if (!dev_) {
+            SDL_AudioSpec have{};
+            dev_ = open_source(have);
+        }
+        // A source gone since: the take hears nothing, as from a silent microphone.
+        if (!dev_) return;
         SDL_ClearQueuedAudio(dev_);
         SDL_PauseAudioDevice(dev_, 0);
     }
 
-    void stop() override { SDL_PauseAudioDevice(dev_, 1); }
+    void stop() override { close(); }
 
     size_t read(std::vector<float>& out) override {
+        if (!dev_) return 0;
         const Uint32 bytes = SDL_GetQueuedAudioSize(dev_);
         const size_t n = bytes / sizeof(float);
         if (n == 0) return 0;
@@ -47,7 +67,14 @@ class SdlCapture final : public CaptureDevice {
     }
 
   private:
-    SDL_AudioDeviceID dev_;
+    void close() {
+        if (!dev_) return;
+        std::lock_guard<std::mutex> calls(sdl_device_calls());
+        SDL_CloseAudioDevice(dev_);
+        dev_ = 0;
+    }
+
+    SDL_AudioDeviceID dev_ = 0;
     int rate_;
 };
 
@@ -58,26 +85,19 @@ CaptureDevice* make_sdl_capture(std::string& error) {
         error = std::string("no sound system (") + SDL_GetError() + ")";
         return nullptr;
     }
-    SDL_AudioSpec want{}, have{};
-    want.freq = 48000;
-    want.format = AUDIO_F32SYS;
-    want.channels = 1;
-    want.samples = 512;
-    want.callback = nullptr;  // queued: read with SDL_DequeueAudio
-    // The desktop's default source; no frequency change is allowed, so SDL converts whatever the
-    // device gives to 48 kHz mono floats.
-    SDL_AudioDeviceID dev;
-    {
-        // The sound device may be opening or closing on its own thread meanwhile.
-        std::lock_guard<std::mutex> calls(sdl_device_calls());
-        dev = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
-    }
+    // Opened once to know there is a source and its rate, and closed until a take.
+    SDL_AudioSpec have{};
+    const SDL_AudioDeviceID dev = open_source(have);
     if (dev == 0) {
         error = std::string("none could be opened (") + SDL_GetError() + ")";
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    return new SdlCapture(dev, have.freq);
+    {
+        std::lock_guard<std::mutex> calls(sdl_device_calls());
+        SDL_CloseAudioDevice(dev);
+    }
+    return new SdlCapture(have.freq);
 }
 
 bool read_wav_mono(const std::string& path, std::vector<float>& out, int& rate,

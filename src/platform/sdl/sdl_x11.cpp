@@ -3,7 +3,12 @@
 
 #include <SDL_syswm.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstring>
+#include <string>
 
 #include "platform/internal.hpp"
 
@@ -17,6 +22,7 @@ using IOErrorHandler = int (*)(Display*);
 using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
 using SetIOErrorHandler = IOErrorHandler (*)(IOErrorHandler);
 using Sync = int (*)(Display*, Bool);
+using QueryExtension = Bool (*)(Display*, const char*, int*, int*, int*);
 
 // Xlib's calls are taken from the library SDL loaded, so the program does not link it.
 void* g_xlib = nullptr;
@@ -46,7 +52,46 @@ int on_io_error(Display*) {
     end_run_now(0, "window closed");
 }
 
+// A render node (or NVIDIA's control device) that this user may open: the card is here, not
+// only on the far side of a remote display.
+bool local_gpu_device() {
+    if (::access("/dev/nvidiactl", R_OK | W_OK) == 0) return true;
+    DIR* dir = ::opendir("/dev/dri");
+    if (!dir) return false;
+    bool found = false;
+    while (dirent* e = ::readdir(dir)) {
+        if (std::strncmp(e->d_name, "renderD", 7) != 0) continue;
+        const std::string path = std::string("/dev/dri/") + e->d_name;
+        if (::access(path.c_str(), R_OK | W_OK) == 0) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
 }  // namespace
+
+GpuProbe x11_gpu_probe(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return GpuProbe::unknown;
+    if (!g_xlib) g_xlib = SDL_LoadObject("libX11.so.6");
+    auto query = g_xlib
+                     ? reinterpret_cast<QueryExtension>(SDL_LoadFunction(g_xlib, "XQueryExtension"))
+                     : nullptr;
+    if (!query) return GpuProbe::unknown;
+    // A server that draws in memory (Xvfb, most remote desktops) offers none of these; Mesa
+    // would then rasterise in this process.
+    bool direct = false;
+    for (const char* ext : {"DRI3", "DRI2", "NV-GLX"}) {
+        int opcode = 0, event = 0, error = 0;
+        if (query(info.info.x11.display, ext, &opcode, &event, &error)) direct = true;
+    }
+    return direct && local_gpu_device() ? GpuProbe::yes : GpuProbe::no;
+}
 
 void x11_watch(SDL_Window* window) {
     SDL_SysWMinfo info;
@@ -94,6 +139,9 @@ bool x11_window_gone(const SDL_Event* e) {
 
 #else
 
+GpuProbe x11_gpu_probe(SDL_Window*) {
+    return GpuProbe::unknown;
+}
 void x11_watch(SDL_Window*) {}
 void x11_unwatch() {}
 bool x11_window_gone(const SDL_Event*) {

@@ -15,4 +15,10 @@ void x11_unwatch();
 // The window was destroyed under the program (a DestroyNotify, or errors about it).
 bool x11_window_gone(const SDL_Event* e = nullptr);
 
+// Whether the window's display could draw with a graphics card, asked without loading any
+// OpenGL library: the X server offers direct rendering to a card (DRI3, DRI2, or NVIDIA's own)
+// and this machine has the card's device. Yes, no, or unknown (not X11).
+enum class GpuProbe { yes, no, unknown };
+GpuProbe x11_gpu_probe(SDL_Window* window);
+
 }  // namespace plat
