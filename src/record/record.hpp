@@ -116,9 +116,13 @@ using RecordBits = std::map<std::string, std::vector<uint8_t>>;  // key (upper c
 struct RecordLibraryState {
     std::string default_path;  // "" when no default library was found
     RecordBits defaults;       // what the default voice says
-    RecordBits own;            // the parent's recordings
-    std::string saved_path;    // the parent's library in the user's data folder, if any
-    bool stale = false;        // that library is not what its recordings and defaults make
+    RecordBits own;            // the parent's recordings: the takes kept on the screen
+    // What the library in the user's folder says that is no take of the parent's (words
+    // slbtool made, a library made by hand): said where there is no take, never counted theirs.
+    RecordBits made;
+    RecordBits loaded;       // the takes as last read or written: this screen's changes show
+    std::string saved_path;  // the parent's library in the user's data folder, if any
+    bool stale = false;      // that library is not what its recordings and defaults make
 };
 extern RecordLibraryState record_libraries[RECORD_LIBRARIES];
 
@@ -129,17 +133,34 @@ std::vector<std::string> record_library_keys(int library);
 std::string record_user_dir();
 std::string record_takes_dir();
 
-// Reads the defaults and the parent's libraries. Returns "" or what could not be read.
+// Takes the parent's folder for this program, until it ends: one recording screen at a time,
+// so that one never saves over another's takes. "" when this program has it (or there is no
+// folder that could be locked; saving then says why), else why not.
+std::string record_lock();
+// Lets it go (for tests: another screen in the same process).
+void record_unlock();
+// Removes the temporary files (NAME.XXXXXX) of saves cut short, in the user's data folder and
+// in recorded/; only while this program has the folder. The paths removed.
+std::vector<std::string> record_clean_temporaries();
+
+// Reads the defaults and the parent's libraries; with the folder locked, clears what saves cut
+// short left first. Returns "" or what could not be read.
 std::string record_load();
-// Writes one library (the parent's recordings and, for the rest of its keys, the default
-// voice's) through a temporary file and a rename; with no recording of the parent's left, the
-// library goes and the default voice is found again. Returns "" or the message.
+// Writes one library (the parent's recordings and, for the rest of its keys, what was made
+// for them or else the default voice's) through a temporary file and a rename. What is on
+// disk is read again first and this screen's changes applied to it, so that nothing saved
+// meanwhile is lost. With no recording of the parent's left the default voice is found again
+// (with what was made for the library, if anything). Returns "" or the message.
 std::string record_save_library(int library);
 // The saved recording of an item's target, the parent's or else the default's; null if none.
 const std::vector<uint8_t>* record_bits_for(const RecordTarget& t);
 // Whether the parent has recorded the item (in any library it goes into).
 bool record_item_is_own(const RecordItem& item);
-// Removes every library and recording of the parent's voice; the paths removed, or the message.
+// Removes the libraries the recording screen saved and the parent's recordings; one made or
+// changed by hand (the screen keeps a list of what it saved) is kept and named in `kept`,
+// unless `all`. The paths removed, or the message.
+std::string record_reset(std::vector<std::string>& removed, std::vector<std::string>& kept,
+                         bool all);
 std::string record_reset(std::vector<std::string>& removed);
 
 // Reads every entry of a library as the program's speech module reads it: each key the
@@ -158,5 +179,6 @@ void record_screen_open();
 bool record_take_start(Take& t);
 bool record_listen(Take& t);
 void record_take_end(Take& t, bool cancelled);
-// --record-voice --reset: back to the default voice, without a screen. Returns the exit code.
-int record_voice_reset();
+// --record-voice --reset: back to the default voice, without a screen; with `all`, libraries
+// made by hand go too. Returns the exit code.
+int record_voice_reset(bool all = false);

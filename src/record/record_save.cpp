@@ -78,10 +78,12 @@ void reset_voice() {
 
 }  // namespace recscreen
 
-int record_voice_reset() {
-    std::vector<std::string> removed;
-    const std::string err = record_reset(removed);
+int record_voice_reset(bool all) {
+    std::vector<std::string> removed, kept;
+    const std::string err = record_reset(removed, kept, all);
     for (const std::string& p : removed) std::printf("removed %s\n", p.c_str());
+    for (const std::string& p : kept)
+        std::printf("kept %s: made or changed by hand (--reset --all removes it)\n", p.c_str());
     if (!err.empty()) {
         std::fprintf(stderr, "letravox: %s", err.c_str());
         return 1;

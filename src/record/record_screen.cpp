@@ -203,6 +203,13 @@ void record_screen_open() {
     two_colour = gfx_driver == HERCMONO || gfx_driver == CGA;
     speech_params = &slb_params;
     *speech_params = SpeechParams{};
+    if (const std::string busy = record_lock(); !busy.empty()) {
+        dos::printf("letravox: %s\n", busy.c_str());
+        show_message(busy + " PRESS A KEY.", 12);
+        getch();
+        closegraph();
+        dos::exit(1);
+    }
 
     load_word_list();
     const std::string problems = record_load();
@@ -234,9 +241,12 @@ void record_screen_open() {
 
 int record_voice_main() {
     // However the run ends (the window closed during a take throws through here), the
-    // microphone is closed while the sound system is still up.
+    // microphone is closed while the sound system is still up, and the folder let go.
     struct MicCloser {
-        ~MicCloser() { mic_close(); }
+        ~MicCloser() {
+            mic_close();
+            record_unlock();
+        }
     } closer;
     record_screen_open();
     while (screen_key(getch())) {

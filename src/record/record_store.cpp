@@ -5,21 +5,28 @@
 // which the program finds before the default: the parent's recordings, and the default voice's
 // for every other key it says, so that nothing goes silent. Both are written through a
 // temporary file and a rename, so that a crash, a full disk or a closed window leaves the old
-// file or the new one, never a part; the defaults are only ever read.
+// file or the new one, never a part; the defaults are only ever read. A list beside them
+// (screen-saved.txt) names what the screen wrote, so that going back to the default voice can
+// tell it from what the parent made by hand; and a lock file keeps a second screen out.
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "platform/datafiles.hpp"
 #include "platform/files.hpp"
 #include "platform/stop.hpp"
+#include "platform/trace.hpp"
 #include "record/record.hpp"
 #include "speech/slb_directory.hpp"
 #include "speech/speech_keys.hpp"
@@ -76,9 +83,11 @@ std::vector<SlbEntry> entries_of(const RecordBits& bits, const std::vector<std::
     return out;
 }
 
-// What the whole library holds: the parent's recordings, then the defaults for the rest.
+// What the whole library holds: the parent's recordings, then what was made for the rest,
+// then the defaults.
 RecordBits whole_library(const RecordLibraryState& s, int library) {
     RecordBits all = s.own;
+    for (const auto& [key, bits] : s.made) all.emplace(key, bits);
     for (const std::string& k : record_library_keys(library)) {
         const std::string key = slb_normalise_key(k);
         if (all.count(key)) continue;
@@ -97,6 +106,170 @@ std::vector<std::string> spellings_in(const std::string& dir, const std::string&
         ::closedir(d);
     }
     return out;
+}
+
+constexpr const char* kLockName = "recording.lock";
+constexpr const char* kListName = "screen-saved.txt";
+constexpr size_t kMaxListBytes = 1 << 20;
+
+int lock_fd = -1;
+std::string lock_dir;  // the folder lock_fd holds
+
+bool locked_here(const std::string& user) {
+    return lock_fd >= 0 && lock_dir == user;
+}
+
+// A file's size and FNV-1a hash of its bytes; false when it is no plain file that can be read.
+bool file_sum(const std::string& path, long long& size, uint64_t& hash) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxLibraryBytes;
+    hash = 14695981039346656037ull;
+    size = 0;
+    unsigned char buf[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        for (ssize_t i = 0; i < n; ++i) hash = (hash ^ buf[i]) * 1099511628211ull;
+        size += n;
+    }
+    ::close(fd);
+    return ok;
+}
+
+// The list of what the screen saved: each file (its name in the user's folder, its size and
+// hash when written) and the keys it carried over from a library made by hand, which are
+// that library's, not a default voice's of the time.
+struct SavedList {
+    std::map<std::string, std::pair<long long, uint64_t>> files;
+    std::map<std::string, std::set<std::string>> made;  // library name -> keys
+
+    // Whether the file at `path` is what the screen saved as `rel`.
+    bool matches(const std::string& rel, const std::string& path) const {
+        auto it = files.find(rel);
+        long long size = 0;
+        uint64_t hash = 0;
+        return it != files.end() && file_sum(path, size, hash) && it->second.first == size &&
+               it->second.second == hash;
+    }
+};
+
+bool known_name(const std::string& rel) {
+    for (const char* name : record_library_names)
+        if (rel == name || rel == std::string("recorded/") + name) return true;
+    return false;
+}
+
+// Read as anything a folder may hold: a line that is not one of the list's is passed over.
+SavedList read_saved_list(const std::string& user) {
+    SavedList list;
+    std::string text;
+    int err = 0;
+    if (read_whole_file(user + "/" + kListName, kMaxListBytes, text, err, FILE_READ_NO_FOLLOW) !=
+        FileRead::ok)
+        return list;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        char rel[256];
+        long long size = 0;
+        unsigned long long hash = 0;
+        if (line.rfind("file ", 0) == 0 &&
+            std::sscanf(line.c_str(), "file %255s %lld %llx", rel, &size, &hash) == 3 &&
+            known_name(rel)) {
+            list.files[rel] = {size, hash};
+        } else if (line.rfind("made ", 0) == 0) {
+            const size_t space = line.find(' ', 5);
+            if (space == std::string::npos) continue;
+            const std::string name = line.substr(5, space - 5), key = line.substr(space + 1);
+            if (known_name(name) && !key.empty()) list.made[name].insert(key);
+        }
+    }
+    return list;
+}
+
+// Written whole or not at all, as the libraries are.
+std::string write_saved_list(const std::string& user, const SavedList& list) {
+    const std::string path = user + "/" + kListName;
+    if (list.files.empty()) {
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+            return "cannot remove " + path + ": " + std::strerror(errno);
+        return "";
+    }
+    std::string text =
+        "# What the recording screen saved: file NAME SIZE HASH, and made NAME KEY\n";
+    char line[400];
+    for (const auto& [rel, sum] : list.files) {
+        std::snprintf(line, sizeof line, "file %s %lld %016llx\n", rel.c_str(), sum.first,
+                      static_cast<unsigned long long>(sum.second));
+        text += line;
+    }
+    for (const auto& [name, keys] : list.made)
+        if (list.files.count(name))
+            for (const std::string& k : keys)
+                if (k.find('\n') == std::string::npos) text += "made " + name + " " + k + "\n";
+    std::string error;
+    if (!write_file_atomically(path, std::vector<uint8_t>(text.begin(), text.end()), error))
+        return error;
+    return "";
+}
+
+// The parent's part of one library, read from the user's folder: the takes from recorded/,
+// and from the whole library what was made for it. Where the screen saved the library and it
+// is unchanged since, a key the default voice says is the default's (a newer default voice
+// then fills it) unless the screen carried it over from a library made by hand; in a library
+// made or changed by hand, whatever differs from the default voice was made for it.
+void load_user_library(int lib, const SavedList& list, std::string& problems) {
+    RecordLibraryState& s = record_libraries[lib];
+    s.own.clear();
+    s.made.clear();
+    s.saved_path.clear();
+    s.stale = false;
+    const std::string user = record_user_dir(), takes = record_takes_dir();
+    if (user.empty()) {
+        s.loaded.clear();
+        return;
+    }
+    const std::string name = record_library_names[lib];
+    s.saved_path = data_find_in(user, name);
+    RecordBits saved;
+    if (!s.saved_path.empty()) {
+        std::string err = record_read_library(s.saved_path, saved);
+        if (!err.empty()) problems += err + "\n";
+    }
+    const std::string takes_path = data_find_in(takes, name);
+    if (!takes_path.empty()) {
+        std::string err = record_read_library(takes_path, s.own);
+        if (!err.empty()) problems += err + "\n";
+    }
+    const bool screens = !takes_path.empty() && s.saved_path == user + "/" + name &&
+                         list.matches(name, s.saved_path);
+    const auto carried = list.made.find(name);
+    for (const auto& [key, bits] : saved) {
+        if (s.own.count(key)) continue;
+        auto d = s.defaults.find(key);
+        if (d == s.defaults.end() ||
+            (d->second != bits &&
+             (!screens || (carried != list.made.end() && carried->second.count(key)))))
+            s.made[key] = bits;
+    }
+    if (!takes_path.empty()) s.stale = saved != whole_library(s, lib);
+    s.loaded = s.own;
+}
+
+bool is_temporary_of(const char* entry, const std::string& name) {
+    const size_t n = name.size();
+    if (std::strlen(entry) != n + 7 || std::strncmp(entry, name.c_str(), n) != 0 || entry[n] != '.')
+        return false;
+    for (size_t i = n + 1; i < n + 7; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return false;
+    return true;
 }
 
 }  // namespace
@@ -152,9 +325,87 @@ std::string record_read_library(const std::string& path, RecordBits& out) {
     return error;
 }
 
+std::string record_lock() {
+    const std::string user = record_user_dir();
+    if (locked_here(user)) return "";
+    record_unlock();
+    // A folder that is not there yet is made by the first save, which takes the lock then.
+    if (user.empty() || !exists(user) || user_dir_is_a_default(user)) return "";
+    const std::string path = user + "/" + kLockName;
+    // The screen that has the folder removes the lock file as it lets go; one opened just
+    // before that is no lock, so the file locked must still be the one of that name.
+    for (int tries = 0; tries < 8; ++tries) {
+        const int fd =
+            ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        if (fd < 0) return "";
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return "";
+        }
+        int rc;
+        while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        if (rc != 0) {
+            const bool busy = errno == EWOULDBLOCK;
+            ::close(fd);
+            if (busy)
+                return "ANOTHER RECORDING SCREEN HAS YOUR RECORDINGS OPEN (" + user +
+                       "). CLOSE IT FIRST, SO THAT NO TAKE IS LOST.";
+            return "";
+        }
+        struct stat now {};
+        if (::lstat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev &&
+            now.st_ino == st.st_ino) {
+            lock_fd = fd;
+            lock_dir = user;
+            return "";
+        }
+        ::close(fd);
+    }
+    return "";
+}
+
+void record_unlock() {
+    if (lock_fd < 0) return;
+    ::unlink((lock_dir + "/" + kLockName).c_str());
+    ::close(lock_fd);
+    lock_fd = -1;
+    lock_dir.clear();
+}
+
+std::vector<std::string> record_clean_temporaries() {
+    std::vector<std::string> removed;
+    const std::string user = record_user_dir();
+    // A temporary file of another screen's save in progress is never taken for a leftover.
+    if (user.empty() || !locked_here(user)) return removed;
+    std::vector<std::string> names(std::begin(record_library_names),
+                                   std::end(record_library_names));
+    names.emplace_back(kListName);
+    for (const std::string& dir : {user, record_takes_dir()}) {
+        DIR* d = ::opendir(dir.c_str());
+        if (!d) continue;
+        std::vector<std::string> found;
+        while (dirent* e = ::readdir(d))
+            for (const std::string& name : names)
+                if (is_temporary_of(e->d_name, name)) found.push_back(dir + "/" + e->d_name);
+        ::closedir(d);
+        for (const std::string& p : found) {
+            struct stat st {};
+            if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(p.c_str()) == 0) {
+                removed.push_back(p);
+                trace_event("record_clean", {{"path", p}});
+            }
+        }
+    }
+    return removed;
+}
+
 std::string record_load() {
     std::string problems;
-    const std::string user = record_user_dir(), takes = record_takes_dir();
+    record_clean_temporaries();
+    const std::string user = record_user_dir();
+    const SavedList list = user.empty() ? SavedList{} : read_saved_list(user);
     for (int lib = 0; lib < RECORD_LIBRARIES; ++lib) {
         RecordLibraryState& s = record_libraries[lib];
         s = RecordLibraryState{};
@@ -167,26 +418,7 @@ std::string record_load() {
             std::string err = record_read_library(s.default_path, s.defaults);
             if (!err.empty()) problems += err + "\n";
         }
-        if (user.empty()) continue;
-        s.saved_path = data_find_in(user, name);
-        RecordBits saved;
-        if (!s.saved_path.empty()) {
-            std::string err = record_read_library(s.saved_path, saved);
-            if (!err.empty()) problems += err + "\n";
-        }
-        const std::string takes_path = data_find_in(takes, name);
-        if (!takes_path.empty()) {
-            std::string err = record_read_library(takes_path, s.own);
-            if (!err.empty()) problems += err + "\n";
-            s.stale = saved != whole_library(s, lib);
-        } else {
-            // A library the parent made before (with slbtool, say): what differs from the
-            // default voice is theirs, and is kept.
-            for (const auto& [key, bits] : saved) {
-                auto d = s.defaults.find(key);
-                if (d == s.defaults.end() || d->second != bits) s.own[key] = bits;
-            }
-        }
+        load_user_library(lib, list, problems);
     }
     return problems;
 }
@@ -203,16 +435,46 @@ std::string record_save_library(int library) {
         return user + " is where the default voice is; your recordings are not saved there";
     std::string error;
     if (!make_dirs(takes, error)) return error;
-    const std::string whole_path = user + "/" + name, takes_path = takes + "/" + name;
-    if (s.own.empty()) {
-        // Nothing of the parent's left: the default voice is found again.
-        for (const std::string& p : spellings_in(takes, name)) ::unlink(p.c_str());
-        for (const std::string& p : spellings_in(user, name)) ::unlink(p.c_str());
-        s.saved_path.clear();
-        s.stale = false;
-        return "";
+    if (std::string busy = record_lock(); !busy.empty()) return busy;
+    // What this screen changed since it read the library, applied to what is there now: a
+    // take another screen (or slbtool) saved meanwhile stays.
+    RecordBits kept;
+    std::vector<std::string> dropped;
+    for (const auto& [key, bits] : s.own) {
+        auto was = s.loaded.find(key);
+        if (was == s.loaded.end() || was->second != bits) kept[key] = bits;
     }
+    for (const auto& [key, bits] : s.loaded)
+        if (!s.own.count(key)) dropped.push_back(key);
+    SavedList list = read_saved_list(user);
+    std::string unread;  // a library that cannot be read now is written anew from what is known
+    load_user_library(library, list, unread);
+    for (const auto& [key, bits] : kept) s.own[key] = bits;
+    for (const std::string& key : dropped) s.own.erase(key);
+
+    const std::string whole_path = user + "/" + name, takes_path = takes + "/" + name;
     const std::vector<std::string> order = record_library_keys(library);
+    list.files.erase(name);
+    list.files.erase("recorded/" + name);
+    list.made.erase(name);
+    if (s.own.empty()) {
+        // Nothing of the parent's left: the default voice is found again, or what was made for
+        // the library before, which is then the parent's own work again, not the screen's.
+        for (const std::string& p : spellings_in(takes, name)) ::unlink(p.c_str());
+        if (s.made.empty()) {
+            for (const std::string& p : spellings_in(user, name)) ::unlink(p.c_str());
+            s.saved_path.clear();
+        } else {
+            error = slb_write_library(whole_path, entries_of(whole_library(s, library), order));
+            if (!error.empty()) return error;
+            for (const std::string& p : spellings_in(user, name))
+                if (p != whole_path) ::unlink(p.c_str());
+            s.saved_path = whole_path;
+        }
+        s.stale = false;
+        s.loaded.clear();
+        return write_saved_list(user, list);
+    }
     error = slb_write_library(takes_path, entries_of(s.own, order));
     if (!error.empty()) return error;
     error = slb_write_library(whole_path, entries_of(whole_library(s, library), order));
@@ -222,7 +484,15 @@ std::string record_save_library(int library) {
         if (p != whole_path) ::unlink(p.c_str());
     s.saved_path = whole_path;
     s.stale = false;
-    return "";
+    s.loaded = s.own;
+    for (const auto& [rel, path] :
+         {std::pair{name, whole_path}, {"recorded/" + name, takes_path}}) {
+        long long size = 0;
+        uint64_t hash = 0;
+        if (file_sum(path, size, hash)) list.files[rel] = {size, hash};
+    }
+    for (const auto& [key, bits] : s.made) list.made[name].insert(key);
+    return write_saved_list(user, list);
 }
 
 const std::vector<uint8_t>* record_bits_for(const RecordTarget& t) {
@@ -230,6 +500,7 @@ const std::vector<uint8_t>* record_bits_for(const RecordTarget& t) {
     const RecordLibraryState& s = record_libraries[t.library];
     const std::string key = slb_normalise_key(t.key);
     if (auto it = s.own.find(key); it != s.own.end()) return &it->second;
+    if (auto it = s.made.find(key); it != s.made.end()) return &it->second;
     if (auto it = s.defaults.find(key); it != s.defaults.end()) return &it->second;
     return nullptr;
 }
@@ -240,28 +511,57 @@ bool record_item_is_own(const RecordItem& item) {
     return false;
 }
 
-std::string record_reset(std::vector<std::string>& removed) {
+std::string record_reset(std::vector<std::string>& removed, std::vector<std::string>& kept,
+                         bool all) {
     removed.clear();
+    kept.clear();
     const std::string user = record_user_dir(), takes = record_takes_dir();
     if (user.empty()) return "there is no user data folder (neither XDG_DATA_HOME nor HOME is set)";
     if (user_dir_is_a_default(user))
         return user + " is where the default voice is; nothing removed";
+    const bool had_lock = locked_here(user);
+    if (std::string busy = record_lock(); !busy.empty()) return busy + " NOTHING REMOVED.\n";
+    removed = record_clean_temporaries();
+    std::string unread = record_load();  // what was made for each library is known then
+    const SavedList list = read_saved_list(user);
     std::string error;
-    for (const char* name : record_library_names) {
+    for (int lib = 0; lib < RECORD_LIBRARIES; ++lib) {
+        const std::string name = record_library_names[lib];
+        RecordLibraryState& s = record_libraries[lib];
         for (const std::string& dir : {takes, user}) {
+            const std::string rel = dir == takes ? "recorded/" + name : name;
             for (const std::string& p : spellings_in(dir, name)) {
-                if (::unlink(p.c_str()) == 0)
+                const bool screens = p == dir + "/" + name && list.matches(rel, p);
+                if (!all && screens && dir == user && !s.made.empty()) {
+                    // A library made by hand that the screen recorded into: what was made for
+                    // it stays, without the parent's takes.
+                    s.own.clear();
+                    const std::string err = slb_write_library(
+                        p, entries_of(whole_library(s, lib), record_library_keys(lib)));
+                    if (err.empty())
+                        kept.push_back(p);
+                    else
+                        error += err + "\n";
+                } else if (!all && !screens) {
+                    kept.push_back(p);
+                } else if (::unlink(p.c_str()) == 0) {
                     removed.push_back(p);
-                else
+                } else {
                     error += "cannot remove " + p + ": " + std::strerror(errno) + "\n";
+                }
             }
         }
     }
+    const std::string list_path = user + "/" + kListName;
+    if (::unlink(list_path.c_str()) != 0 && errno != ENOENT)
+        error += "cannot remove " + list_path + ": " + std::strerror(errno) + "\n";
     if (exists(takes)) ::rmdir(takes.c_str());  // left when it holds something else
-    for (RecordLibraryState& s : record_libraries) {
-        s.own.clear();
-        s.saved_path.clear();
-        s.stale = false;
-    }
+    for (int lib = 0; lib < RECORD_LIBRARIES; ++lib) load_user_library(lib, {}, unread);
+    if (!had_lock) record_unlock();
     return error;
+}
+
+std::string record_reset(std::vector<std::string>& removed) {
+    std::vector<std::string> kept;
+    return record_reset(removed, kept, false);
 }

@@ -37,7 +37,10 @@ const char kUsage[] =
     "\n"
     "  --record-voice       the parent's screen that records your own voice for the program\n"
     "  --record-voice --reset\n"
-    "                       go back to the default voice (your recordings are removed)\n"
+    "                       go back to the default voice: what the recording screen\n"
+    "                       saved is removed, libraries made by hand are kept\n"
+    "  --record-voice --reset --all\n"
+    "                       go back to the default voice, removing those too\n"
     "  --mic-wav FILE       with --record-voice: FILE stands in for the microphone\n"
     "\n"
     "Headless runs, for tests and scripting (no window, no sound, a virtual clock):\n"
@@ -115,6 +118,8 @@ int shell_parse_args(int argc, char** argv, ShellConfig& cfg) {
     bool fullscreen_asked = false;
     for (const Given& g : given) fullscreen_asked |= std::strcmp(g.opt->name, "fullscreen") == 0;
     if (cfg.record_voice && !fullscreen_asked) cfg.platform.window = true;
+    if (cfg.reset_all && !(cfg.record_voice && cfg.reset_voice))
+        return bad("--all needs --record-voice --reset");
     if (!cfg.record_voice && (cfg.reset_voice || !cfg.platform.mic_wav.empty()))
         return bad(cfg.reset_voice ? "--reset needs --record-voice"
                                    : "--mic-wav needs --record-voice");

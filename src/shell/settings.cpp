@@ -24,6 +24,7 @@ const plat::OptionInfo kOptions[] = {
     // The recording screen's, for the command line only.
     {"record-voice", false, false},
     {"reset", false, false},
+    {"all", false, false},
     {"mic-wav", true, false},
 };
 
@@ -145,6 +146,8 @@ std::string apply_option(const plat::OptionInfo& opt, const std::string& v,
         cfg.record_voice = true;
     } else if (name == "reset") {
         cfg.reset_voice = true;
+    } else if (name == "all") {
+        cfg.reset_all = true;
     } else if (name == "mic-wav") {
         if (v.empty()) return shown + " needs a file";
         cfg.platform.mic_wav = v;

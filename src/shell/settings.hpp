@@ -18,6 +18,7 @@ struct ShellConfig {
     bool clear_sound = false;   // voice-sound clear: the libraries' companions, not the bits
     bool record_voice = false;  // the parent's recording screen instead of the child's program
     bool reset_voice = false;   // with record_voice: back to the default voice, no screen
+    bool reset_all = false;     // with reset_voice: libraries made by hand go too
 };
 
 // The options of this run, as the main hands them to start-up.

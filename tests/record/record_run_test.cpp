@@ -218,7 +218,7 @@ TEST(RecordScreen, TheWindowClosedDuringATakeLeavesTheSavedLibrary) {
     RunResult first = s.run("<idle><Space><idle><Enter><idle><Esc>");
     ASSERT_EQ(first.events("take_keep").size(), 1u) << first.trace_text();
     const auto before = files_under(s.user.data());
-    ASSERT_EQ(before.size(), 4u);
+    ASSERT_EQ(before.size(), 5u);  // the two libraries, the recordings and the screen's list
 
     for (const char* keys : {"<idle><Right><idle><Space><wait 400><close>",
                              "<idle><Space><idle><Space><wait 1200><close>"}) {
@@ -358,6 +358,189 @@ TEST(RecordScreen, WithoutTheDefaultVoiceItSaysWhatStaysSilent) {
     const RecordBits saved = s.library(s.user.voice() + "/alphabet.slb");
     EXPECT_EQ(saved.size(), 1u);
     EXPECT_TRUE(saved.count("A"));
+}
+
+}  // namespace
+
+namespace {
+
+// Two recording screens on one folder: the one that has it keeps it; the second says so, on
+// the screen and the standard output, and ends without touching the parent's takes. Once the
+// first has gone, the second works, and keeps the first one's take.
+TEST(RecordScreen, ASecondScreenOnTheFolderSaysItIsInUseAndEnds) {
+    Screen s;
+    s.microphone(join({silence(0.5), voice(0.6, 0.5), silence(2)}));
+    // The first screen, here: it has the folder, and has kept a take of A.
+    s.user.set_in_process();
+    PlatformConfig cfg;
+    cfg.headless = true;
+    cfg.data_dir = default_data();
+    ASSERT_TRUE(platform_begin(cfg));
+    fs::create_directories(s.user.voice());
+    ASSERT_EQ(record_lock(), "");
+    ASSERT_EQ(record_load(), "");
+    const std::vector<uint8_t> first_take(300, 0x5a);
+    record_libraries[LIB_ALPHABET].own["A"] = first_take;
+    ASSERT_EQ(record_save_library(LIB_ALPHABET), "");
+    // A save of the first screen's in progress, which the second must leave alone.
+    std::ofstream(s.user.voice() + "/alphabet.slb.AbCdEf") << "half a library";
+    const auto saved = files_under(s.user.data());
+
+    const std::string keep_b = "<idle><Right><idle><Space><idle><Enter><idle><Esc>";
+    RunResult second = s.run(keep_b);
+    EXPECT_EQ(second.exit_code, 1) << second.err;
+    EXPECT_NE(second.out.find("ANOTHER RECORDING SCREEN HAS YOUR RECORDINGS OPEN"),
+              std::string::npos)
+        << second.out;
+    EXPECT_TRUE(said(second, "ANOTHER RECORDING SCREEN HAS YOUR RECORDINGS OPEN"))
+        << second.trace_text();
+    EXPECT_TRUE(second.events("take_start").empty());
+    EXPECT_EQ(files_under(s.user.data()), saved);
+
+    record_unlock();
+    platform_end(0, "test");
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("XDG_CACHE_HOME");
+    RunResult after = s.run(keep_b);
+    ASSERT_EQ(after.exit_code, 0) << after.err;
+    ASSERT_EQ(after.events("take_keep").size(), 1u) << after.trace_text();
+    const RecordBits takes = s.library(s.user.voice() + "/recorded/alphabet.slb");
+    EXPECT_EQ(takes.size(), 2u);
+    EXPECT_EQ(takes.at("A"), first_take);
+    EXPECT_TRUE(takes.count("B"));
+    EXPECT_FALSE(fs::exists(s.user.voice() + "/recording.lock")) << "let go as the screen ends";
+}
+
+// Saves cut short leave their temporary files (NAME.XXXXXX, as mkstemp names them); the next
+// start of the screen and --reset clear them, and nothing else.
+TEST(RecordScreen, TemporaryFilesOfCutShortSavesAreCleared) {
+    Screen s;
+    const std::string v = s.user.voice(), r = v + "/recorded";
+    const std::vector<std::string> leftovers = {v + "/alphabet.slb.1wm4Yy", v + "/words.slb.AbC123",
+                                                r + "/banger.slb.zzzzzz",
+                                                v + "/screen-saved.txt.Q1w2E3"};
+    const std::vector<std::string> others = {
+        v + "/alphabet.slb.1wm4Y",    // too short
+        v + "/alphabet.slb.1wm4Yy7",  // too long
+        v + "/alphabet.slb.1w-4Yy",   // not mkstemp's letters
+        v + "/notes.slb.AbC123",      // no library of the screen's
+        v + "/ALPHABET.SLB.AbC123",   // not the name the screen writes
+        r + "/words1.lib.AbC123"};
+    for (const char* keys : {"screen", "reset"}) {
+        fs::create_directories(r);
+        for (const auto& p : leftovers) std::ofstream(p) << "half a library";
+        for (const auto& p : others) std::ofstream(p) << "kept";
+        fs::create_directories(v + "/abcsong.slb.QWERTY");  // a folder is no temporary file
+        RunResult run;
+        if (std::string(keys) == "screen") {
+            run = s.run("<idle><Esc>", false);
+        } else {
+            testsupport::RunOptions o;
+            o.args = {"--record-voice", "--reset"};
+            o.env = s.user.env();
+            run = run_headless(o);
+        }
+        EXPECT_EQ(run.exit_code, 0) << keys << run.err;
+        for (const auto& p : leftovers) EXPECT_FALSE(fs::exists(p)) << keys << " " << p;
+        for (const auto& p : others) EXPECT_TRUE(fs::exists(p)) << keys << " " << p;
+        EXPECT_TRUE(fs::is_directory(v + "/abcsong.slb.QWERTY")) << keys;
+    }
+}
+
+// --reset removes what the screen saved and keeps, and names, a library made or changed by
+// hand; --reset --all removes those too.
+TEST(RecordScreen, ResetKeepsLibrariesMadeByHand) {
+    Screen s;
+    s.microphone(join({silence(0.5), voice(0.6, 0.5), silence(2)}));
+    const std::string v = s.user.voice();
+    auto reset = [&](std::vector<std::string> args) {
+        testsupport::RunOptions o;
+        o.args = {"--record-voice", "--reset"};
+        o.args.insert(o.args.end(), args.begin(), args.end());
+        o.env = s.user.env();
+        return run_headless(o);
+    };
+    // The screen's take of A, into alphabet.slb and banger.slb; then banger.slb made by hand.
+    ASSERT_EQ(s.run("<idle><Space><idle><Enter><idle><Esc>").events("take_keep").size(), 1u);
+    ASSERT_EQ(slb_write_library(v + "/banger.slb", {{"MENULETTER", std::vector<uint8_t>(200, 7)}}),
+              "");
+    RunResult r = reset({});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("removed " + v + "/alphabet.slb\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("removed " + v + "/recorded/alphabet.slb\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("kept " + v + "/banger.slb"), std::string::npos) << r.out;
+    EXPECT_EQ(files_under(s.user.data()).size(), 1u);
+    EXPECT_TRUE(fs::exists(v + "/banger.slb"));
+
+    // A library the screen saved and the parent changed since is theirs now.
+    ASSERT_EQ(s.run("<idle><Space><idle><Enter><idle><Esc>").events("take_keep").size(), 1u);
+    ASSERT_EQ(slb_write_library(v + "/alphabet.slb", {{"A", std::vector<uint8_t>(250, 9)}}), "");
+    r = reset({});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("kept " + v + "/alphabet.slb"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("removed " + v + "/recorded/alphabet.slb\n"), std::string::npos) << r.out;
+    EXPECT_EQ(files_under(s.user.data()).size(), 2u);
+    // The take of A went into the hand-made banger.slb too: the take goes, what was made stays.
+    EXPECT_NE(r.out.find("kept " + v + "/banger.slb"), std::string::npos) << r.out;
+    const RecordBits banger = s.library(v + "/banger.slb");
+    EXPECT_EQ(banger.at("MENULETTER"), std::vector<uint8_t>(200, 7));
+    EXPECT_EQ(banger.at("A"), s.library(default_data() + "/banger.slb").at("A"));
+
+    r = reset({"--all"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("removed " + v + "/banger.slb\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("removed " + v + "/alphabet.slb\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(files_under(s.user.data()).empty());
+
+    testsupport::RunOptions o;
+    o.args = {"--record-voice", "--all"};
+    o.env = s.user.env();
+    EXPECT_EQ(run_headless(o).exit_code, 2);
+}
+
+// After slbtool words has made words.slb for the new words of the parent's list, those words
+// are the made ones, not the parent's: none counts as recorded, and recorded/ gets only the
+// take the parent keeps; the made words stay in words.slb for the rest.
+TEST(RecordScreen, WordsMadeBySlbtoolAreNotTheParents) {
+    Screen s;
+    s.microphone(join({silence(0.5), voice(0.6, 0.5), silence(2)}));
+    const std::string v = s.user.voice();
+    fs::create_directories(v);
+    {
+        std::ifstream in(default_data() + "/words1.lib");
+        std::ofstream out(v + "/words1.lib");
+        std::string line;
+        for (int i = 0; std::getline(in, line); ++i)
+            out << (i == 0 ? "ZEBRA" : i == 1 ? "QUOKKA" : i == 2 ? "WOMBAT" : line) << "\n";
+    }
+    const std::vector<uint8_t> zebra(400, 0x33), quokka(410, 0x44), wombat(420, 0x55);
+    ASSERT_EQ(slb_write_library(v + "/words.slb",
+                                {{"ZEBRA", zebra}, {"QUOKKA", quokka}, {"WOMBAT", wombat}}),
+              "");
+    testsupport::RunOptions o;
+    o.keys = "<idle><End><idle><Left><idle><Left><idle><Space><idle><Enter><idle><Esc>";
+    o.args = {"--record-voice", "--mic-wav", s.mic};
+    o.data_dir = "";  // the normal search, which finds the parent's word list
+    o.cwd = s.files.path();
+    o.env = s.user.env();
+    RunResult r = run_headless(o);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::map<std::string, bool> own;
+    for (const auto& e : r.events("record_item"))
+        if (e.value("group", "") == record_group_titles[GROUP_OWN_WORDS])
+            own.emplace(e.value("key", ""), e.value("own", true));
+    EXPECT_EQ(own,
+              (std::map<std::string, bool>{{"WOMBAT", false}, {"QUOKKA", false}, {"ZEBRA", false}}))
+        << r.trace_text();
+    ASSERT_EQ(r.events("take_keep").size(), 1u);
+    EXPECT_EQ(r.events("take_keep")[0].value("key", ""), "ZEBRA");
+    const RecordBits takes = s.library(v + "/recorded/words.slb");
+    EXPECT_EQ(takes.size(), 1u);
+    EXPECT_TRUE(takes.count("ZEBRA"));
+    const RecordBits whole = s.library(v + "/words.slb");
+    EXPECT_EQ(whole.at("ZEBRA"), takes.at("ZEBRA"));
+    EXPECT_EQ(whole.at("QUOKKA"), quokka);
+    EXPECT_EQ(whole.at("WOMBAT"), wombat);
 }
 
 }  // namespace

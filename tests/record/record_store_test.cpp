@@ -51,6 +51,7 @@ class RecordStore : public testing::Test {
   protected:
     void SetUp() override { start(default_data()); }
     void TearDown() override {
+        record_unlock();
         platform_end(0, "test");
         ::unsetenv("XDG_DATA_HOME");
         ::unsetenv("XDG_CACHE_HOME");
@@ -91,12 +92,14 @@ TEST_F(RecordStore, SavesTheParentsRecordingsAndTheDefaultsForEveryOtherKey) {
     }
     EXPECT_EQ(whole.size(), record_library_keys(LIB_ALPHABET).size());
     EXPECT_EQ(read(user.voice() + "/recorded/alphabet.slb"), alpha.own);
-    // Nothing else was written: no other library, no temporary file.
+    // Nothing else was written: no other library, no temporary file; the list of what the
+    // screen saved, and the lock this screen holds until it ends.
     std::set<std::string> files;
     for (const auto& [p, b] : tree(user.data())) files.insert(p);
-    EXPECT_EQ(files, (std::set<std::string>{user.voice(), user.voice() + "/alphabet.slb",
-                                            user.voice() + "/recorded",
-                                            user.voice() + "/recorded/alphabet.slb"}));
+    EXPECT_EQ(files, (std::set<std::string>{
+                         user.voice(), user.voice() + "/alphabet.slb", user.voice() + "/recorded",
+                         user.voice() + "/recorded/alphabet.slb",
+                         user.voice() + "/screen-saved.txt", user.voice() + "/recording.lock"}));
 
     // Read again, the recordings are known as the parent's and the rest as the defaults.
     ASSERT_EQ(record_load(), "");
@@ -117,7 +120,8 @@ TEST_F(RecordStore, NoRecordingLeftGivesTheDefaultVoiceBack) {
 }
 
 // A library the parent made before (with slbtool, say): what differs from the default voice is
-// theirs and is kept when the screen saves; the rest is the default's.
+// kept when the screen saves, but is no take of the screen's, so not counted the parent's; the
+// rest is the default's. Carried over, it stays the library's through later saves.
 TEST_F(RecordStore, ALibraryMadeBeforeKeepsItsRecordings) {
     const RecordBits defaults = record_libraries[LIB_BANGER].defaults;
     std::vector<SlbEntry> made;
@@ -128,16 +132,25 @@ TEST_F(RecordStore, ALibraryMadeBeforeKeepsItsRecordings) {
     ASSERT_EQ(slb_write_library(user.voice() + "/BANGER.SLB", made), "");
     ASSERT_EQ(record_load(), "");
     RecordLibraryState& banger = record_libraries[LIB_BANGER];
-    ASSERT_EQ(banger.own.size(), 1u);
-    EXPECT_EQ(banger.own.at(changed), pattern(400, 4));
+    EXPECT_TRUE(banger.own.empty());
+    ASSERT_EQ(banger.made.size(), 1u);
+    EXPECT_EQ(banger.made.at(changed), pattern(400, 4));
+    EXPECT_EQ(*record_bits_for({LIB_BANGER, changed, ""}), pattern(400, 4));
 
     banger.own["MENULETTER"] = pattern(500, 5);
     ASSERT_EQ(record_save_library(LIB_BANGER), "");
     const RecordBits whole = read(user.voice() + "/banger.slb");
     EXPECT_EQ(whole.at(changed), pattern(400, 4));
     EXPECT_EQ(whole.at("MENULETTER"), pattern(500, 5));
+    EXPECT_EQ(read(user.voice() + "/recorded/banger.slb"),
+              (RecordBits{{"MENULETTER", pattern(500, 5)}}));
     // The old spelling is gone, so the search cannot find it instead.
     EXPECT_FALSE(fs::exists(user.voice() + "/BANGER.SLB"));
+
+    ASSERT_EQ(record_load(), "");
+    EXPECT_EQ(banger.own.size(), 1u);
+    EXPECT_EQ(banger.made.at(changed), pattern(400, 4));
+    EXPECT_FALSE(banger.stale);
 }
 
 // A save cut short between its two files (the recordings written, the whole library not) is
@@ -233,13 +246,49 @@ TEST_F(RecordStore, ResetRemovesEveryLibraryOfTheParentsAndNothingElse) {
     ASSERT_EQ(record_save_library(LIB_WORDS), "");
     std::ofstream(user.voice() + "/Banger.SLB") << "made by hand";
     std::ofstream(user.voice() + "/words1.lib") << "CAT\nDOG\n";
-    std::vector<std::string> removed;
-    ASSERT_EQ(record_reset(removed), "");
-    EXPECT_EQ(removed.size(), 5u);
+    std::vector<std::string> removed, kept;
+    ASSERT_EQ(record_reset(removed, kept, false), "");
+    EXPECT_EQ(removed.size(), 4u);
+    // A library made by hand is kept, and named.
+    EXPECT_EQ(kept, std::vector<std::string>{user.voice() + "/Banger.SLB"});
     std::set<std::string> left;
     for (const auto& [p, b] : tree(user.data())) left.insert(p);
-    EXPECT_EQ(left, (std::set<std::string>{user.voice(), user.voice() + "/words1.lib"}));
+    EXPECT_EQ(left, (std::set<std::string>{user.voice(), user.voice() + "/words1.lib",
+                                           user.voice() + "/Banger.SLB",
+                                           user.voice() + "/recording.lock"}));
     EXPECT_TRUE(record_libraries[LIB_ALPHABET].own.empty());
+}
+
+// A save reads what is on disk again and applies this screen's changes to it: a take saved
+// meanwhile (by slbtool, or a screen of an older program that took no lock) is kept, and a take
+// given back to the default voice here goes, and only that one.
+TEST_F(RecordStore, ASaveKeepsWhatWasSavedMeanwhile) {
+    RecordLibraryState& alpha = record_libraries[LIB_ALPHABET];
+    alpha.own["A"] = pattern(500, 21);
+    ASSERT_EQ(record_save_library(LIB_ALPHABET), "");
+    // Meanwhile, elsewhere: B recorded and saved, both files.
+    ASSERT_EQ(slb_write_library(user.voice() + "/recorded/alphabet.slb",
+                                {{"A", pattern(500, 21)}, {"B", pattern(510, 22)}}),
+              "");
+    RecordBits elsewhere = read(user.voice() + "/alphabet.slb");
+    elsewhere["B"] = pattern(510, 22);
+    std::vector<SlbEntry> entries;
+    for (const auto& [k, b] : elsewhere) entries.push_back({k, b});
+    ASSERT_EQ(slb_write_library(user.voice() + "/alphabet.slb", entries), "");
+
+    alpha.own["C"] = pattern(520, 23);
+    ASSERT_EQ(record_save_library(LIB_ALPHABET), "");
+    EXPECT_EQ(
+        read(user.voice() + "/recorded/alphabet.slb"),
+        (RecordBits{{"A", pattern(500, 21)}, {"B", pattern(510, 22)}, {"C", pattern(520, 23)}}));
+    EXPECT_EQ(read(user.voice() + "/alphabet.slb").at("B"), pattern(510, 22));
+    EXPECT_EQ(alpha.own.size(), 3u);
+
+    alpha.own.erase("A");
+    ASSERT_EQ(record_save_library(LIB_ALPHABET), "");
+    EXPECT_EQ(read(user.voice() + "/recorded/alphabet.slb"),
+              (RecordBits{{"B", pattern(510, 22)}, {"C", pattern(520, 23)}}));
+    EXPECT_EQ(read(user.voice() + "/alphabet.slb").at("A"), alpha.defaults.at("A"));
 }
 
 }  // namespace
