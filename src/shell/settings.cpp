@@ -139,6 +139,13 @@ std::string apply_line(const std::string& raw, ShellConfig& cfg) {
             rest = home + rest.substr(1);
         }
         if (rest[0] != '/') return "'data-dir' needs a full path (/... or ~/...)";
+        // A folder that is not there would leave every file to the defaults without a word.
+        struct stat st {};
+        if (::stat(rest.c_str(), &st) != 0)
+            return "the folder " + plat::quoted(rest) +
+                   " for 'data-dir' cannot be used: " + std::strerror(errno);
+        if (!S_ISDIR(st.st_mode))
+            return "'data-dir' needs a folder, and " + plat::quoted(rest) + " is not one";
     }
     return apply_option(*opt, rest, name, cfg);
 }
@@ -186,7 +193,8 @@ SettingsFiles settings_files() {
 
 void settings_apply_text(const std::string& file, const std::string& text, ShellConfig& cfg,
                          std::FILE* err) {
-    size_t pos = 0;
+    // A byte-order mark, as some editors write at the head of UTF-8, is no part of line 1.
+    size_t pos = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
     for (int number = 1; pos < text.size(); ++number) {
         size_t nl = text.find('\n', pos);
         if (nl == std::string::npos) nl = text.size();

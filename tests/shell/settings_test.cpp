@@ -119,6 +119,7 @@ TEST_F(Settings, CommandLineWinsOverTheUsersFileWhichWinsOverTheMachines) {
 TEST_F(Settings, EachPlaceAddsWhatTheOthersLeaveAlone) {
     write(machine_, "display cga\nrewards off\nvolume 5\n");
     write(user_, "# the child's own\nvolume 40\nspeed 2\ndata-dir ~/words\n");
+    std::filesystem::create_directory(dir_.path() + "/words");
     ShellConfig cfg;
     std::string err;
     ASSERT_EQ(parse({"--scale", "3", "--window"}, cfg, &err), -1);
@@ -178,6 +179,71 @@ TEST_F(Settings, BadLinesAreReportedWithFileAndLineAndTheRestApplies) {
     EXPECT_NE(err.find("volume needs 0 to 100"), std::string::npos) << err;
     EXPECT_NE(err.find("'keys' is for the command line only"), std::string::npos) << err;
     EXPECT_EQ(err.find('\x01'), std::string::npos) << "control characters are not echoed";
+}
+
+// Whether every byte of `s` belongs to a whole UTF-8 character.
+bool whole_utf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const size_t n = c < 0x80         ? 1
+                         : (c >> 5) == 6  ? 2
+                         : (c >> 4) == 14 ? 3
+                         : (c >> 3) == 30 ? 4
+                                          : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+TEST_F(Settings, WhatAParentWritesIsReadAsMeantAndWhatWillNotDoIsSaid) {
+    std::filesystem::create_directories(dir_.path() + "/words");
+    write(dir_.path() + "/a-file", "");
+    const std::string e_acute = "\xC3\xA9";
+    std::string long_name = "x";
+    for (int i = 0; i < 40; ++i) long_name += e_acute;  // byte 60 falls inside a letter
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;  // "" : no message at all; else part of the message for line 1
+        std::string (*got)(const ShellConfig&);
+        std::string want;
+    };
+    auto display = [](const ShellConfig& c) { return c.platform.display; };
+    auto volume = [](const ShellConfig& c) { return std::to_string(c.platform.volume); };
+    auto data_dir = [](const ShellConfig& c) { return c.platform.data_dir; };
+    const Case cases[] = {
+        {"a byte-order mark before the first line", "\xEF\xBB\xBFvolume 30\n", "", volume, "30"},
+        {"a byte-order mark, then a comment", "\xEF\xBB\xBF# mine\nvolume 31\n", "", volume, "31"},
+        {"a display kind in capitals", "display VGA\n", "", display, "vga"},
+        {"a display kind in mixed case", "display Herc\n", "", display, "herc"},
+        {"a display kind still has to be one", "display SVGA\n", "unknown display kind 'SVGA'",
+         display, "vga"},
+        {"a data folder that is not there", "data-dir ~/no-such-folder\n", "no-such-folder",
+         data_dir, ""},
+        {"a data folder that is a file", "data-dir ~/a-file\n", "is not one", data_dir, ""},
+        {"a data folder that is there", "data-dir ~/words\n", "", data_dir, dir_.path() + "/words"},
+        {"a long bad line of letters beyond A to Z", long_name + "\n", "unknown setting 'x", volume,
+         "50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(user_, c.text);
+        ShellConfig cfg;
+        std::string err;
+        ASSERT_EQ(parse({}, cfg, &err), -1);
+        EXPECT_EQ(c.got(cfg), c.want);
+        if (*c.message == '\0') {
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_EQ(err.rfind("letravox: " + user_ + ":1: ", 0), 0u) << err;
+            EXPECT_NE(err.find(c.message), std::string::npos) << err;
+            EXPECT_NE(err.find("(line ignored)"), std::string::npos) << err;
+        }
+        EXPECT_TRUE(whole_utf8(err)) << err;
+    }
 }
 
 TEST_F(Settings, OddFilesAreReportedAndSkippedWithoutBlocking) {
