@@ -7,16 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/platform.hpp"
 #include "shell/settings.hpp"
 #include "support/headless_run.hpp"
+#include "support/process.hpp"
 
 namespace {
 
@@ -431,6 +436,73 @@ TEST_F(SettingsRun, RewardsOffSkipsTheKaleidoscopeUntilKSwitchesThemOn) {
     EXPECT_LT(gap(run(letters)), 1500);
     EXPECT_GT(gap(run(letters, {"--rewards", "on"})), 3000);
     EXPECT_GT(gap(run("<idle>I<idle>K" + letters)), 3000) << "K turns the rewards back on";
+}
+
+// The settings file of the README, line for line, as a parent would copy it: the folder it
+// names holds the parent's word list alone, and the voice still comes from the installed
+// libraries, with a word once for each that the folder lacks.
+TEST_F(SettingsRun, TheReadmesExampleKeepsTheVoice) {
+    const std::string readme = testsupport::read_file(LETRAVOX_SOURCE_DIR "/README.md");
+    const std::string head = "    # ~/.config/letravox/letravox.conf\n";
+    const size_t at = readme.find(head);
+    ASSERT_NE(at, std::string::npos);
+    std::string example;
+    for (size_t pos = at + head.size(); readme.compare(pos, 4, "    ") == 0;) {
+        const size_t nl = readme.find('\n', pos);
+        example += readme.substr(pos + 4, nl - pos - 4) + "\n";
+        pos = nl + 1;
+    }
+    ASSERT_NE(example.find("data-dir ~/letravox-words\n"), std::string::npos) << example;
+    write(user_, example);
+    // The parent's own list: the default words the other way round.
+    std::istringstream in(testsupport::read_file(LETRAVOX_BUILD_DIR "/data/words1.lib"));
+    std::vector<std::string> words{std::istream_iterator<std::string>(in), {}};
+    ASSERT_EQ(words.size(), 38u);
+    std::reverse(words.begin(), words.end());
+    std::string list;
+    for (const std::string& w : words) list += w + "\n";
+    std::filesystem::create_directory(dir_.path() + "/letravox-words");
+    write(dir_.path() + "/letravox-words/words1.lib", list);
+
+    RunOptions opt;
+    opt.data_dir = "";  // the settings file's folder, and the program's own defaults
+    // The example starts with the voice off: S on the parent's page turns it on for see and
+    // spell; the goodbye is said in any case.
+    opt.keys = "<idle>I<idle>S<idle>F<idle><Esc><idle><Esc><idle>Y";
+    RunResult r = testsupport::run_headless(opt);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::set<std::string> sources;
+    for (const auto& e : r.events("say")) {
+        EXPECT_EQ(e.value("result", -1), 0) << e.dump();
+        EXPECT_GT(e.value("bytes", 0), 0) << e.dump();
+        sources.insert(e.value("source", ""));
+    }
+    EXPECT_EQ(sources, (std::set<std::string>{"alphabet.slb", "banger.slb"})) << r.trace_text();
+    ASSERT_FALSE(r.said().empty());
+    EXPECT_EQ(r.said().back(), "bye");
+    // The words are the parent's.
+    const auto shown = r.events("word");
+    ASSERT_FALSE(shown.empty()) << r.trace_text();
+    const int index = shown[0].value("index", -1);
+    ASSERT_TRUE(index >= 0 && index < 38);
+    EXPECT_EQ(shown[0].value("word", ""), words[static_cast<size_t>(index)]);
+    // Each library the folder lacks is named once, on the standard output and in the trace.
+    EXPECT_EQ(r.out.find("Speech Output Error"), std::string::npos) << r.out;
+    std::multiset<std::string> fell_back;
+    for (const auto& e : r.events("data_fallback")) {
+        fell_back.insert(e.value("name", ""));
+        EXPECT_EQ(e.value("dir", ""), dir_.path() + "/letravox-words");
+        EXPECT_EQ(e.value("file", ""),
+                  std::string(LETRAVOX_BUILD_DIR "/data/") + e.value("name", ""));
+    }
+    EXPECT_EQ(fell_back, (std::multiset<std::string>{"alphabet.slb", "banger.slb"}));
+    for (const char* name : {"banger.slb", "alphabet.slb"}) {
+        const std::string told = dir_.path() + "/letravox-words has no " + name;
+        const size_t first = r.out.find(told);
+        EXPECT_NE(first, std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find(told, first + 1), std::string::npos) << "said once: " << r.out;
+    }
 }
 
 // The command line alone (no settings file in the way).
