@@ -17,7 +17,7 @@ const OptionInfo kOptions[] = {
     {"display", true, true},   {"volume", true, true},      {"speed", true, true},
     {"data-dir", true, true},  {"seed", true, false},       {"headless", false, false},
     {"keys", true, false},     {"keys-file", true, false},  {"trace", true, false},
-    {"shot-dir", true, false}, {"max-time", true, false},
+    {"shot-dir", true, false}, {"max-time", true, false},   {"log", false, false},
 };
 
 bool parse_long(const std::string& s, long long lo, long long hi, long long& out) {
@@ -61,6 +61,8 @@ std::string apply_platform_option(const OptionInfo& opt, const std::string& v,
         cfg.window = false;
     } else if (name == "headless") {
         cfg.headless = true;
+    } else if (name == "log") {
+        cfg.log = true;
     } else if (name == "display") {
         // A keyword is a keyword in any case, as "voice OFF" is.
         std::string kind;

@@ -21,6 +21,7 @@ struct PlatformConfig {
     long long max_time_ms = 600000;
     std::string data_dir;  // look for data files here alone
     std::string mic_wav;   // a WAV file that stands in for the microphone
+    bool log = false;      // a headless run writes the messages log too (message_log.hpp)
 };
 
 // Runs the program's main function on the platform set up for cfg and returns the exit code,

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/message_log.hpp"
 #include "platform/options.hpp"
 #include "platform/platform.hpp"
 
@@ -38,6 +39,13 @@ bool parse_switch(const std::string& s, bool& out) {
     return false;
 }
 
+// A message about the settings: on `err` (the terminal), and in the messages log for a parent
+// who started the program from the desktop.
+void tell(std::FILE* err, const std::string& message) {
+    std::fputs(message.c_str(), err);
+    message_log(message);
+}
+
 // A folder or file named by the environment counts only as a full path (the XDG rule).
 std::string env_path(const char* name) {
     const char* v = std::getenv(name);
@@ -51,8 +59,8 @@ bool read_settings_file(const std::string& path, std::string& text, std::FILE* e
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         if (errno != ENOENT)
-            std::fprintf(err, "letravox: cannot read the settings file %s: %s (skipped)\n",
-                         path.c_str(), std::strerror(errno));
+            tell(err, "letravox: cannot read the settings file " + path + ": " +
+                          std::strerror(errno) + " (skipped)\n");
         return false;
     }
     struct stat st {};
@@ -66,7 +74,7 @@ bool read_settings_file(const std::string& path, std::string& text, std::FILE* e
     else if (st.st_size > kSettingsMaxBytes)
         refused = "is too big for a settings file (more than 64 KiB)";
     if (refused) {
-        std::fprintf(err, "letravox: the settings file %s %s (skipped)\n", path.c_str(), refused);
+        tell(err, "letravox: the settings file " + path + " " + refused + " (skipped)\n");
         ::close(fd);
         return false;
     }
@@ -77,18 +85,16 @@ bool read_settings_file(const std::string& path, std::string& text, std::FILE* e
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            std::fprintf(err, "letravox: cannot read the settings file %s: %s (skipped)\n",
-                         path.c_str(), std::strerror(errno));
+            tell(err, "letravox: cannot read the settings file " + path + ": " +
+                          std::strerror(errno) + " (skipped)\n");
             ::close(fd);
             return false;
         }
         if (n == 0) break;
         text.append(buf, static_cast<size_t>(n));
         if (static_cast<long>(text.size()) > kSettingsMaxBytes) {
-            std::fprintf(err,
-                         "letravox: the settings file %s is too big for a settings file (more "
-                         "than 64 KiB) (skipped)\n",
-                         path.c_str());
+            tell(err, "letravox: the settings file " + path +
+                          " is too big for a settings file (more than 64 KiB) (skipped)\n");
             ::close(fd);
             return false;
         }
@@ -200,8 +206,8 @@ void settings_apply_text(const std::string& file, const std::string& text, Shell
         if (nl == std::string::npos) nl = text.size();
         std::string why = apply_line(text.substr(pos, nl - pos), cfg);
         if (!why.empty())
-            std::fprintf(err, "letravox: %s:%d: %s (line ignored)\n", file.c_str(), number,
-                         why.c_str());
+            tell(err, "letravox: " + file + ":" + std::to_string(number) + ": " + why +
+                          " (line ignored)\n");
         pos = nl + 1;
     }
 }
