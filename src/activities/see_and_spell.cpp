@@ -108,7 +108,7 @@ void see_and_spell() {
     clearviewport();
     last_key = 'A';
     current_letter = 'A';
-    load_word_list();  // its message, if any, stays up until the first turn ends
+    load_words();  // its message, if any, stays up until the first turn ends
     // The first word shown is one of words 1 to 4 (5 on the rare top draw), or the next word
     // after it that the list has.
     word_index = static_cast<int16_t>(rand_scaled(4));

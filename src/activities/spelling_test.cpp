@@ -139,7 +139,7 @@ void spelling_test() {
     clearviewport();
     last_key = 'A';
     current_letter = 'A';
-    load_word_list();  // its message, if any, stays up until the first turn ends
+    load_words();  // its message, if any, stays up until the first turn ends
     miss_count = 0;
     // Starting at word 0 to 4, the first word is one of words 1 to 5 (6 on the rare top draw).
     word_index = static_cast<int16_t>(rand_scaled(5));

@@ -53,6 +53,14 @@ bool say_word_letter() {
     return speech_say_made(text) > 0;
 }
 
+void load_words() {
+    load_word_list();
+    // Where the list's own message would be: a parent who wonders why their recordings are not
+    // heard sees why at once (the reason itself goes to the standard output and the log).
+    if (last_word_slot() >= 0 && !words_library_problem().empty())
+        outtextxy(center_x, center_y, "CAN NOT READ WORDS.SLB FILE  ");
+}
+
 void draw_word_screen(const char* title) {
     setbkcolor(0);
     setviewport(0, 0, max_x, max_y, 1);

@@ -10,6 +10,10 @@ void say_word();
 // letter that no recording has and that cannot be made.
 bool say_word_letter();
 
+// Loads the word list and shows its message (load_word_list), or, for a list with words, that
+// the parent's words.slb cannot be read in full, at the same place.
+void load_words();
+
 // The screen head of the two word activities: the frame, the title, a rule under it and one
 // above the footer line; the play area is left as the viewport.
 void draw_word_screen(const char* title);

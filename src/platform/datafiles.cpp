@@ -10,8 +10,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <set>
 
+#include "platform/dosrt.hpp"
 #include "platform/platform.hpp"
+#include "platform/trace.hpp"
 
 #ifndef LETRAVOX_INSTALL_DATA_DIR
 #define LETRAVOX_INSTALL_DATA_DIR "/usr/local/share/letravox"
@@ -64,21 +67,10 @@ std::string data_user_dir() {
     return "";
 }
 
-std::vector<std::string> data_default_dirs() {
-    std::vector<std::string> dirs = data_search_dirs();
-    if (!platform_config().data_dir.empty()) return dirs;
-    // Past the current folder and the user's.
-    const std::string user = data_user_dir();
-    dirs.erase(dirs.begin());
-    if (!user.empty()) dirs.erase(dirs.begin());
-    return dirs;
-}
-
-std::vector<std::string> data_search_dirs() {
-    const PlatformConfig& cfg = platform_config();
-    if (!cfg.data_dir.empty()) return {cfg.data_dir};
-    std::vector<std::string> dirs{"."};
-    if (std::string user = data_user_dir(); !user.empty()) dirs.push_back(user);
+std::vector<std::string> data_installed_dirs() {
+    if (const char* named = std::getenv("LETRAVOX_DEFAULT_DATA"))
+        return *named ? std::vector<std::string>{named} : std::vector<std::string>{};
+    std::vector<std::string> dirs;
     std::string exe = exe_dir();
     if (!exe.empty()) {
         dirs.push_back(exe + "/data");                  // run from the build tree
@@ -89,12 +81,41 @@ std::vector<std::string> data_search_dirs() {
     return dirs;
 }
 
+std::vector<std::string> data_default_dirs() {
+    const PlatformConfig& cfg = platform_config();
+    if (!cfg.data_dir.empty()) return data_search_dirs();
+    return data_installed_dirs();
+}
+
+std::vector<std::string> data_search_dirs() {
+    const PlatformConfig& cfg = platform_config();
+    std::vector<std::string> dirs;
+    if (!cfg.data_dir.empty()) {
+        dirs.push_back(cfg.data_dir);
+    } else {
+        dirs.push_back(".");
+        if (std::string user = data_user_dir(); !user.empty()) dirs.push_back(user);
+    }
+    for (std::string& d : data_installed_dirs()) dirs.push_back(std::move(d));
+    return dirs;
+}
+
 std::string data_find(const std::string& name) {
     if (name.empty()) return "";
     if (name.find('/') != std::string::npos) return is_file(name) ? name : "";
+    const std::string& own = platform_config().data_dir;
     for (const std::string& dir : data_search_dirs()) {
         std::string p = find_in(dir, name);
-        if (!p.empty()) return p;
+        if (p.empty()) continue;
+        // A parent's folder that lacks a file gets the installed one: said once a run, so that
+        // whoever wonders whose voice speaks can find out.
+        static std::set<std::string> told;
+        if (!own.empty() && dir != own && told.insert(own + '\n' + name).second) {
+            dos::printf("letravox: %s has no %s; the installed %s is used (%s)\n", own.c_str(),
+                        name.c_str(), name.c_str(), p.c_str());
+            trace_event("data_fallback", {{"name", name}, {"dir", own}, {"file", p}});
+        }
+        return p;
     }
     return "";
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program's data files are found, by name and without regard to case: the current
 // folder first (a parent's own files win), then the user's data folder, then the defaults that
-// the build or the installation put beside the program. --data-dir looks in that folder alone.
+// the build or the installation put beside the program. --data-dir looks in that folder in
+// place of the first two: what it lacks is taken from the defaults, and that is said once.
 #pragma once
 
 #include <cstdio>
@@ -18,8 +19,12 @@ std::vector<std::string> data_search_dirs();
 // parent's own files go; "" when neither variable says where it is.
 std::string data_user_dir();
 // The folders that hold the defaults: those searched after the user's data folder, or the
-// --data-dir folder alone.
+// --data-dir folder and then those.
 std::vector<std::string> data_default_dirs();
+// The folders of the defaults that the build or the installation put beside the program, or
+// the one that LETRAVOX_DEFAULT_DATA names (empty: none, which is how a test shows what a
+// missing file does).
+std::vector<std::string> data_installed_dirs();
 // The file in `dir` called `name` without regard to case (that spelling first), or "".
 std::string data_find_in(const std::string& dir, const std::string& name);
 // Opens a data file for reading and checks what was opened: a regular file only. The open does

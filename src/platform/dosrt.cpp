@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/internal.hpp"
+#include "platform/message_log.hpp"
 #include "platform/trace.hpp"
 
 namespace dos {
@@ -53,6 +54,7 @@ int printf(const char* format, ...) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
     trace_event("stdout", {{"text", text}});
+    message_log(text);
     return n;
 }
 

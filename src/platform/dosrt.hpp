@@ -14,7 +14,8 @@ int rand();                 // 0 to 32767, the old run-time library's generator
 void srand(unsigned seed);  // restart it
 long time();                // seconds since 1970; the fixed seed when --seed is given
 
-// printf to the standard output, also recorded as a "stdout" trace event.
+// printf to the standard output, also recorded as a "stdout" trace event and in the messages
+// log.
 int printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // End the program with this exit code, leaving through the platform's clean shut-down.

@@ -5,6 +5,7 @@
 
 #include "platform/graph_state.hpp"
 #include "platform/graphics.hpp"
+#include "platform/message_log.hpp"
 #include "platform/trace.hpp"
 
 // The components carry no code here; registering one only tells initgraph it is present.
@@ -169,6 +170,7 @@ void initgraph(int* graphdriver, int* graphmode, const char* /*pathtodriver*/) {
         ++g_screen.version;
         if (!g_backend->open_display(w, h, error)) {
             std::fprintf(stderr, "letravox: cannot open the display: %s\n", error.c_str());
+            message_log("letravox: cannot open the display: " + error);
             *graphdriver = grNotDetected;
             g_gs.result = grNotDetected;
         } else {

@@ -2,6 +2,7 @@
 // The platform's options: their names and what each sets.
 #include "platform/options.hpp"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -16,7 +17,7 @@ const OptionInfo kOptions[] = {
     {"display", true, true},   {"volume", true, true},      {"speed", true, true},
     {"data-dir", true, true},  {"seed", true, false},       {"headless", false, false},
     {"keys", true, false},     {"keys-file", true, false},  {"trace", true, false},
-    {"shot-dir", true, false}, {"max-time", true, false},
+    {"shot-dir", true, false}, {"max-time", true, false},   {"log", false, false},
 };
 
 bool parse_long(const std::string& s, long long lo, long long hi, long long& out) {
@@ -33,12 +34,15 @@ bool parse_long(const std::string& s, long long lo, long long hi, long long& out
 }  // namespace
 
 std::string quoted(const std::string& s) {
+    // Cut where a character starts, so that a UTF-8 line is never quoted back half a letter.
+    size_t cut = s.size() > 60 ? 60 : s.size();
+    while (cut > 0 && cut < s.size() && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
     std::string q;
-    for (char c : s.substr(0, 60)) {
+    for (char c : s.substr(0, cut)) {
         unsigned char u = static_cast<unsigned char>(c);
         q += u < 0x20 || u == 0x7F ? '?' : c;
     }
-    return "'" + q + (s.size() > 60 ? "...'" : "'");
+    return "'" + q + (cut < s.size() ? "...'" : "'");
 }
 
 const OptionInfo* find_platform_option(const std::string& name) {
@@ -57,12 +61,17 @@ std::string apply_platform_option(const OptionInfo& opt, const std::string& v,
         cfg.window = false;
     } else if (name == "headless") {
         cfg.headless = true;
+    } else if (name == "log") {
+        cfg.log = true;
     } else if (name == "display") {
+        // A keyword is a keyword in any case, as "voice OFF" is.
+        std::string kind;
+        for (char c : v) kind += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         static const char* kinds[] = {"vga", "ega", "ega64", "cga", "mcga", "herc", "none"};
         bool ok = false;
-        for (const char* k : kinds) ok |= v == k;
+        for (const char* k : kinds) ok |= kind == k;
         if (!ok) return "unknown display kind " + quoted(v);
-        cfg.display = v;
+        cfg.display = kind;
     } else if (name == "scale") {
         if (!parse_long(v, 1, 16, n)) return shown + " needs 1 to 16";
         cfg.scale = static_cast<int>(n);

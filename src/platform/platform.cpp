@@ -179,6 +179,10 @@ bool stop_set_cleanup_path(const char* path) {
     return true;
 }
 
+void platform_set_config(const PlatformConfig& cfg) {
+    plat::g_cfg = cfg;
+}
+
 const PlatformConfig& platform_config() {
     return plat::g_cfg;
 }

@@ -21,6 +21,7 @@ struct PlatformConfig {
     long long max_time_ms = 600000;
     std::string data_dir;  // look for data files here alone
     std::string mic_wav;   // a WAV file that stands in for the microphone
+    bool log = false;      // a headless run writes the messages log too (message_log.hpp)
 };
 
 // Runs the program's main function on the platform set up for cfg and returns the exit code,
@@ -28,6 +29,9 @@ struct PlatformConfig {
 int platform_run(const PlatformConfig& cfg, int (*program_main)());
 
 const PlatformConfig& platform_config();
+// For work done without a run (going back to the default voice from the command line): the
+// folders and the rest of cfg apply, nothing is started.
+void platform_set_config(const PlatformConfig& cfg);
 
 // The two halves of platform_run, for tests that drive program code in-process: begin sets up
 // the backend (use a headless config), end shuts it down and writes the "exit" trace event.

@@ -3,10 +3,12 @@
 // and the reward screens are on, and takes one key: S or K flips a switch, any key returns.
 #include <cctype>
 #include <cstdint>
+#include <string>
 
 #include "kit/kit.hpp"
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
+#include "platform/message_log.hpp"
 #include "shell/shell.hpp"
 
 namespace {
@@ -42,6 +44,18 @@ const PageLine kPage[] = {
     {10, 295, 15, "                  WORK WITH YOUR CHILD -- IT'S FUN !!!!!"},
 };
 
+// Where this run's messages went, when it has had any: a parent who started the program from
+// the desktop sees no terminal. In the gap above HELP, which every display shows.
+void show_messages_line() {
+    if (!message_log_written()) return;
+    const std::string head = "MESSAGES: ";
+    std::string path = message_log_shown_path();
+    const size_t room = static_cast<size_t>((max_x - 30 - 50) / 8) - head.size();
+    if (path.size() > room) path = "..." + path.substr(path.size() - (room - 3));
+    setcolor(14);
+    outtextxy(50, 130, (head + path).c_str());
+}
+
 // "ON" or "OFF" under a switch's box, as the switch stood on entry.
 void show_switch(int16_t value, int y) {
     if (value == 1)
@@ -65,6 +79,7 @@ void adult_control() {
         setcolor(l.colour);
         outtextxy(l.x, l.y, l.text);
     }
+    show_messages_line();
 
     settextjustify(LEFT_TEXT, TOP_TEXT);
     settextstyle(DEFAULT_FONT, 0, 2);

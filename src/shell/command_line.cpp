@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/message_log.hpp"
 #include "shell/settings.hpp"
 
 #ifndef LETRAVOX_VERSION
@@ -32,7 +33,8 @@ const char kUsage[] =
     "  --voice-sound speaker|clear\n"
     "                       the speaker's one-bit sound (the default), or each\n"
     "                       recording's clear sound where the voice has one\n"
-    "  --data-dir DIR       look for the speech libraries and the word list in DIR alone\n"
+    "  --data-dir DIR       look for the speech libraries and the word list in DIR;\n"
+    "                       what DIR lacks comes from the installed defaults\n"
     "  --seed N             fix the random numbers\n"
     "\n"
     "  --record-voice       the parent's screen that records your own voice for the program\n"
@@ -52,6 +54,7 @@ const char kUsage[] =
     "  --trace FILE         write a trace of events, one JSON object a line\n"
     "  --shot-dir DIR       where <shot NAME> writes NAME.png\n"
     "  --max-time MS        end the run after MS virtual milliseconds (default 600000)\n"
+    "  --log                write the messages log, as a run in a window does\n"
     "\n"
     "  --help               show this help and leave\n"
     "  --version            show the version and leave\n";
@@ -110,6 +113,9 @@ int shell_parse_args(int argc, char** argv, ShellConfig& cfg) {
         if (!why.empty()) return bad(why);
         given.push_back({opt, value, arg});
     }
+    // A run in a window keeps its messages for a parent who sees no terminal; a headless run
+    // (a test or a script, with its trace) only when asked.
+    message_log_enable(!checked.platform.headless || checked.platform.log);
     shell::settings_load(cfg);
     for (const Given& g : given) shell::apply_option(*g.opt, g.value, g.shown, cfg);
     if (!cfg.platform.headless && (!cfg.platform.keys.empty() || !cfg.platform.keys_file.empty()))

@@ -3,6 +3,8 @@
 // reading them so that no file, however odd, stops or stalls the start.
 #include "shell/settings.hpp"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "platform/files.hpp"
+#include "platform/message_log.hpp"
 #include "platform/options.hpp"
 #include "platform/platform.hpp"
 
@@ -37,6 +40,13 @@ bool parse_switch(const std::string& s, bool& out) {
     return false;
 }
 
+// A message about the settings: on `err` (the terminal), and in the messages log for a parent
+// who started the program from the desktop.
+void tell(std::FILE* err, const std::string& message) {
+    std::fputs(message.c_str(), err);
+    message_log(message);
+}
+
 // A folder or file named by the environment counts only as a full path (the XDG rule).
 std::string env_path(const char* name) {
     const char* v = std::getenv(name);
@@ -56,8 +66,8 @@ bool read_settings_file(const std::string& path, std::string& text, std::FILE* e
         case FileRead::cannot_open:
         case FileRead::cannot_read:
             if (got == FileRead::cannot_open && error == ENOENT) return false;
-            std::fprintf(err, "letravox: cannot read the settings file %s: %s (skipped)\n",
-                         path.c_str(), std::strerror(error));
+            tell(err, "letravox: cannot read the settings file " + path + ": " +
+                          std::strerror(error) + " (skipped)\n");
             return false;
         case FileRead::cannot_examine:
             refused = "cannot be examined";
@@ -72,7 +82,7 @@ bool read_settings_file(const std::string& path, std::string& text, std::FILE* e
             refused = "is too big for a settings file (more than 64 KiB)";
             break;
     }
-    std::fprintf(err, "letravox: the settings file %s %s (skipped)\n", path.c_str(), refused);
+    tell(err, "letravox: the settings file " + path + " " + refused + " (skipped)\n");
     return false;
 }
 
@@ -118,6 +128,13 @@ std::string apply_line(const std::string& raw, ShellConfig& cfg) {
             rest = home + rest.substr(1);
         }
         if (rest[0] != '/') return "'data-dir' needs a full path (/... or ~/...)";
+        // A folder that is not there would leave every file to the defaults without a word.
+        struct stat st {};
+        if (::stat(rest.c_str(), &st) != 0)
+            return "the folder " + plat::quoted(rest) +
+                   " for 'data-dir' cannot be used: " + std::strerror(errno);
+        if (!S_ISDIR(st.st_mode))
+            return "'data-dir' needs a folder, and " + plat::quoted(rest) + " is not one";
     }
     return apply_option(*opt, rest, name, cfg);
 }
@@ -172,14 +189,15 @@ SettingsFiles settings_files() {
 
 void settings_apply_text(const std::string& file, const std::string& text, ShellConfig& cfg,
                          std::FILE* err) {
-    size_t pos = 0;
+    // A byte-order mark, as some editors write at the head of UTF-8, is no part of line 1.
+    size_t pos = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
     for (int number = 1; pos < text.size(); ++number) {
         size_t nl = text.find('\n', pos);
         if (nl == std::string::npos) nl = text.size();
         std::string why = apply_line(text.substr(pos, nl - pos), cfg);
         if (!why.empty())
-            std::fprintf(err, "letravox: %s:%d: %s (line ignored)\n", file.c_str(), number,
-                         why.c_str());
+            tell(err, "letravox: " + file + ":" + std::to_string(number) + ": " + why +
+                          " (line ignored)\n");
         pos = nl + 1;
     }
 }

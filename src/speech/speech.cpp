@@ -70,8 +70,9 @@ void speech_open(const char* path) {
     if (result != 0) speech_error(result);
 }
 
-// Plays whatever the load left: after a failed load, the last recording again. Recorded in the
-// trace when the recording has ended.
+// A failed load plays nothing: the old program played the last recording again, and a child
+// heard "cat" for every word and letter after it. Recorded in the trace when the recording has
+// ended.
 void speech_say(const char* key) {
     slb_copy_bounded(key_buffer, key, SLB_KEY_MAX);
     speech_params->name_ptr = key_buffer;
@@ -79,9 +80,13 @@ void speech_say(const char* key) {
     speech_params->play_seg = speech_buffer2;
     slb_load_by_key();
     int16_t result = speech_params->result;
-    if (result != 0) speech_error(result);
-    if (result == 0) speech_clear_load(key_buffer);
-    slb_play();
+    if (result != 0) {
+        speech_error(result);
+        slb_bytes_played = 0;
+    } else {
+        speech_clear_load(key_buffer);
+        slb_play();
+    }
     trace_event("say",
                 {{"key", key ? key : ""},
                  {"result", static_cast<int>(result)},

@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 #include "platform/cp437.hpp"
 #include "platform/datafiles.hpp"
 #include "platform/dosrt.hpp"
+#include "platform/options.hpp"
 #include "platform/speaker.hpp"
 #include "platform/trace.hpp"
 #include "speech/slb_internal.hpp"
@@ -137,10 +139,69 @@ std::string words_library_load(const std::string& path, const std::string& text,
     return err;
 }
 
+std::string words_library_check(const std::string& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return std::string("it cannot be opened: ") + std::strerror(errno);
+    struct stat st;
+    SlbDirectory dir;
+    std::string why;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "it is not a file";
+    } else if (slb_read_directory(fd, dir, kMaxEntries) != SLB_OK) {
+        why = "it is not a speech library";
+    } else if (!dir.problem.empty()) {
+        why = "its list of words is damaged (" + dir.problem + ")";
+    }
+    // Every recording read as it would be said, so that one that cannot be is found now.
+    std::vector<uint8_t> packed(SPEECH_BUFFER_SIZE), bits(SPEECH_BUFFER_SIZE);
+    for (const SlbListedEntry& e : dir.entries) {
+        if (!why.empty()) break;
+        SlbItemHeader item;
+        uint16_t length = 0;
+        const int16_t r =
+            slb_read_item(fd, e.item_offset, item, packed.data(), bits.data(), length);
+        const std::string of = "the recording of " + plat::quoted(e.name);
+        if (r == SLB_NO_ITEM || r == SLB_WRONG_KIND) {
+            why = of + " is damaged";
+        } else if (r == SLB_CUT_SHORT) {
+            why = of + " is cut short";
+        } else if (r == SLB_TOO_LONG) {
+            why = of + " is too long";
+        } else if (r != SLB_OK) {
+            why = of + " cannot be read";
+        }
+    }
+    ::close(fd);
+    return why;
+}
+
+std::string words_library_problem() {
+    const std::string path = data_find(WORDS_LIBRARY);
+    if (path.empty()) return "";
+    // Looked at once a run: the parent is told once, not at every word.
+    static std::map<std::string, std::string> checked;
+    auto it = checked.find(path);
+    if (it != checked.end()) return it->second;
+    const std::string why = words_library_check(path);
+    checked[path] = why;
+    if (!why.empty()) {
+        dos::printf(
+            "letravox: your recordings in %s cannot all be said: %s; the words are said "
+            "without them\n",
+            path.c_str(), why.c_str());
+        trace_event("words_library_error", {{"file", path}, {"reason", why}});
+    }
+    return why;
+}
+
 bool speech_say_from_words(const char* text) {
     if (!text || !*text) return false;
     const std::string path = data_find(WORDS_LIBRARY);
     if (path.empty()) return false;
+    words_library_problem();
     std::vector<uint8_t> bits;
     if (!words_library_load(path, text, bits).empty()) return false;
     play_recording(bits);

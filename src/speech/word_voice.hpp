@@ -17,6 +17,15 @@ inline constexpr const char WORDS_LIBRARY[] = "words.slb";
 // printed, when there is no such library or it has no such word.
 bool speech_say_from_words(const char* text);
 
+// Why the words library at `path` cannot be used in full: it cannot be opened, is not a
+// library, its directory is damaged, or one of its recordings cannot be read. "" when every
+// recording in it can be said.
+std::string words_library_check(const std::string& path);
+// The same for the words.slb that the data search finds ("" when there is none). A problem is
+// told once a run, naming the file and why, on the standard output and in the trace
+// ("words_library_error"); the words are then said as if the library lacked them.
+std::string words_library_problem();
+
 // Says `key` from the open library if it holds it. False, with nothing said or printed, if not.
 bool speech_say_if_held(const char* key);
 

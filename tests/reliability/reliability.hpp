@@ -109,9 +109,9 @@ inline void expect_in_step(const testsupport::RunResult& r, const SoakPlan& plan
 
 // The speech calls of a run against a rule for which library files can be opened: an open of
 // a usable library gives 0 and of any other the `open_failure`; a say while a usable library is
-// open gives 0, and otherwise one of `say_failures`; a failed say plays the last recording again
-// (the same number of bytes as the say before it); and the standard output holds the error line
-// of each failure, in order, and nothing else.
+// open gives 0, and otherwise one of `say_failures`; a failed say plays nothing (never another
+// recording); and the standard output holds the error line of each failure, in order, and
+// nothing else.
 struct SpeechRule {
     std::set<std::string> unusable;  // library names, lower case
     int open_failure = -1;           // what opening one of them gives (0 for a damaged one)
@@ -127,7 +127,7 @@ inline std::string lower(std::string s) {
 inline void expect_speech_as(const testsupport::RunResult& r, const SpeechRule& rule) {
     std::string expected_out;
     bool open_ok = false;
-    long last_bytes = 0, failures = 0;
+    long failures = 0;
     for (const auto& e : r.trace) {
         const std::string ev = e.value("ev", "");
         if (ev == "speech_open") {
@@ -148,11 +148,9 @@ inline void expect_speech_as(const testsupport::RunResult& r, const SpeechRule& 
             }
             if (result != 0) {
                 ++failures;
-                EXPECT_EQ(bytes, last_bytes)
-                    << "a failed say must play the last recording: " << e.dump();
+                EXPECT_EQ(bytes, 0) << "a failed say must play nothing: " << e.dump();
                 expected_out += "\n\nSpeech Output Error " + std::to_string(result) + " \n";
             }
-            last_bytes = bytes;
         }
     }
     EXPECT_EQ(r.out, expected_out);

@@ -7,16 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/platform.hpp"
 #include "shell/settings.hpp"
 #include "support/headless_run.hpp"
+#include "support/process.hpp"
 
 namespace {
 
@@ -119,6 +124,7 @@ TEST_F(Settings, CommandLineWinsOverTheUsersFileWhichWinsOverTheMachines) {
 TEST_F(Settings, EachPlaceAddsWhatTheOthersLeaveAlone) {
     write(machine_, "display cga\nrewards off\nvolume 5\n");
     write(user_, "# the child's own\nvolume 40\nspeed 2\ndata-dir ~/words\n");
+    std::filesystem::create_directory(dir_.path() + "/words");
     ShellConfig cfg;
     std::string err;
     ASSERT_EQ(parse({"--scale", "3", "--window"}, cfg, &err), -1);
@@ -178,6 +184,71 @@ TEST_F(Settings, BadLinesAreReportedWithFileAndLineAndTheRestApplies) {
     EXPECT_NE(err.find("volume needs 0 to 100"), std::string::npos) << err;
     EXPECT_NE(err.find("'keys' is for the command line only"), std::string::npos) << err;
     EXPECT_EQ(err.find('\x01'), std::string::npos) << "control characters are not echoed";
+}
+
+// Whether every byte of `s` belongs to a whole UTF-8 character.
+bool whole_utf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const size_t n = c < 0x80         ? 1
+                         : (c >> 5) == 6  ? 2
+                         : (c >> 4) == 14 ? 3
+                         : (c >> 3) == 30 ? 4
+                                          : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+TEST_F(Settings, WhatAParentWritesIsReadAsMeantAndWhatWillNotDoIsSaid) {
+    std::filesystem::create_directories(dir_.path() + "/words");
+    write(dir_.path() + "/a-file", "");
+    const std::string e_acute = "\xC3\xA9";
+    std::string long_name = "x";
+    for (int i = 0; i < 40; ++i) long_name += e_acute;  // byte 60 falls inside a letter
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;  // "" : no message at all; else part of the message for line 1
+        std::string (*got)(const ShellConfig&);
+        std::string want;
+    };
+    auto display = [](const ShellConfig& c) { return c.platform.display; };
+    auto volume = [](const ShellConfig& c) { return std::to_string(c.platform.volume); };
+    auto data_dir = [](const ShellConfig& c) { return c.platform.data_dir; };
+    const Case cases[] = {
+        {"a byte-order mark before the first line", "\xEF\xBB\xBFvolume 30\n", "", volume, "30"},
+        {"a byte-order mark, then a comment", "\xEF\xBB\xBF# mine\nvolume 31\n", "", volume, "31"},
+        {"a display kind in capitals", "display VGA\n", "", display, "vga"},
+        {"a display kind in mixed case", "display Herc\n", "", display, "herc"},
+        {"a display kind still has to be one", "display SVGA\n", "unknown display kind 'SVGA'",
+         display, "vga"},
+        {"a data folder that is not there", "data-dir ~/no-such-folder\n", "no-such-folder",
+         data_dir, ""},
+        {"a data folder that is a file", "data-dir ~/a-file\n", "is not one", data_dir, ""},
+        {"a data folder that is there", "data-dir ~/words\n", "", data_dir, dir_.path() + "/words"},
+        {"a long bad line of letters beyond A to Z", long_name + "\n", "unknown setting 'x", volume,
+         "50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(user_, c.text);
+        ShellConfig cfg;
+        std::string err;
+        ASSERT_EQ(parse({}, cfg, &err), -1);
+        EXPECT_EQ(c.got(cfg), c.want);
+        if (*c.message == '\0') {
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_EQ(err.rfind("letravox: " + user_ + ":1: ", 0), 0u) << err;
+            EXPECT_NE(err.find(c.message), std::string::npos) << err;
+            EXPECT_NE(err.find("(line ignored)"), std::string::npos) << err;
+        }
+        EXPECT_TRUE(whole_utf8(err)) << err;
+    }
 }
 
 TEST_F(Settings, OddFilesAreReportedAndSkippedWithoutBlocking) {
@@ -365,6 +436,73 @@ TEST_F(SettingsRun, RewardsOffSkipsTheKaleidoscopeUntilKSwitchesThemOn) {
     EXPECT_LT(gap(run(letters)), 1500);
     EXPECT_GT(gap(run(letters, {"--rewards", "on"})), 3000);
     EXPECT_GT(gap(run("<idle>I<idle>K" + letters)), 3000) << "K turns the rewards back on";
+}
+
+// The settings file of the README, line for line, as a parent would copy it: the folder it
+// names holds the parent's word list alone, and the voice still comes from the installed
+// libraries, with a word once for each that the folder lacks.
+TEST_F(SettingsRun, TheReadmesExampleKeepsTheVoice) {
+    const std::string readme = testsupport::read_file(LETRAVOX_SOURCE_DIR "/README.md");
+    const std::string head = "    # ~/.config/letravox/letravox.conf\n";
+    const size_t at = readme.find(head);
+    ASSERT_NE(at, std::string::npos);
+    std::string example;
+    for (size_t pos = at + head.size(); readme.compare(pos, 4, "    ") == 0;) {
+        const size_t nl = readme.find('\n', pos);
+        example += readme.substr(pos + 4, nl - pos - 4) + "\n";
+        pos = nl + 1;
+    }
+    ASSERT_NE(example.find("data-dir ~/letravox-words\n"), std::string::npos) << example;
+    write(user_, example);
+    // The parent's own list: the default words the other way round.
+    std::istringstream in(testsupport::read_file(LETRAVOX_BUILD_DIR "/data/words1.lib"));
+    std::vector<std::string> words{std::istream_iterator<std::string>(in), {}};
+    ASSERT_EQ(words.size(), 38u);
+    std::reverse(words.begin(), words.end());
+    std::string list;
+    for (const std::string& w : words) list += w + "\n";
+    std::filesystem::create_directory(dir_.path() + "/letravox-words");
+    write(dir_.path() + "/letravox-words/words1.lib", list);
+
+    RunOptions opt;
+    opt.data_dir = "";  // the settings file's folder, and the program's own defaults
+    // The example starts with the voice off: S on the parent's page turns it on for see and
+    // spell; the goodbye is said in any case.
+    opt.keys = "<idle>I<idle>S<idle>F<idle><Esc><idle><Esc><idle>Y";
+    RunResult r = testsupport::run_headless(opt);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::set<std::string> sources;
+    for (const auto& e : r.events("say")) {
+        EXPECT_EQ(e.value("result", -1), 0) << e.dump();
+        EXPECT_GT(e.value("bytes", 0), 0) << e.dump();
+        sources.insert(e.value("source", ""));
+    }
+    EXPECT_EQ(sources, (std::set<std::string>{"alphabet.slb", "banger.slb"})) << r.trace_text();
+    ASSERT_FALSE(r.said().empty());
+    EXPECT_EQ(r.said().back(), "bye");
+    // The words are the parent's.
+    const auto shown = r.events("word");
+    ASSERT_FALSE(shown.empty()) << r.trace_text();
+    const int index = shown[0].value("index", -1);
+    ASSERT_TRUE(index >= 0 && index < 38);
+    EXPECT_EQ(shown[0].value("word", ""), words[static_cast<size_t>(index)]);
+    // Each library the folder lacks is named once, on the standard output and in the trace.
+    EXPECT_EQ(r.out.find("Speech Output Error"), std::string::npos) << r.out;
+    std::multiset<std::string> fell_back;
+    for (const auto& e : r.events("data_fallback")) {
+        fell_back.insert(e.value("name", ""));
+        EXPECT_EQ(e.value("dir", ""), dir_.path() + "/letravox-words");
+        EXPECT_EQ(e.value("file", ""),
+                  std::string(LETRAVOX_BUILD_DIR "/data/") + e.value("name", ""));
+    }
+    EXPECT_EQ(fell_back, (std::multiset<std::string>{"alphabet.slb", "banger.slb"}));
+    for (const char* name : {"banger.slb", "alphabet.slb"}) {
+        const std::string told = dir_.path() + "/letravox-words has no " + name;
+        const size_t first = r.out.find(told);
+        EXPECT_NE(first, std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find(told, first + 1), std::string::npos) << "said once: " << r.out;
+    }
 }
 
 // The command line alone (no settings file in the way).

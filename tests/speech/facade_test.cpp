@@ -42,7 +42,7 @@ class FacadeTest : public SpeechTest {
     }
 };
 
-TEST_F(FacadeTest, FailedLoadIsReportedAndTheLastRecordingSaidAgain) {
+TEST_F(FacadeTest, FailedLoadIsReportedAndPlaysNothing) {
     SlbWriter w;
     w.add("HI", std::string(100, 'h'));
     w.add("BYE", std::string(50, 'b'));
@@ -63,7 +63,7 @@ TEST_F(FacadeTest, FailedLoadIsReportedAndTheLastRecordingSaidAgain) {
          {"file", dir.path() + "/banger.slb"}},
         say("hi", 0, 100),
         error_line(-3),
-        say("nothere", -3, 100),
+        say("nothere", -3, 0),
         say("BYE", 0, 50),
         say(std::string(1000, 'l'), 0, 30),
         {{"ev", "speech_close"}},
@@ -72,7 +72,8 @@ TEST_F(FacadeTest, FailedLoadIsReportedAndTheLastRecordingSaidAgain) {
     std::vector<double> t;
     EXPECT_EQ(speech_trace(&t), expected);
     ASSERT_EQ(t.size(), expected.size());
-    // Each say is traced when its recording has ended; the failed one played the 100 bytes.
+    // Each say is traced when its recording has ended; the failed one played nothing, and the
+    // next plays its own recording.
     for (size_t i : {3, 4, 5}) EXPECT_NEAR(t[i] - t[i - 1], expected[i]["ms"], 0.01) << i;
 }
 

@@ -106,8 +106,11 @@ RunResult run_headless(const RunOptions& opt) {
     // The test's environment with the names it sets replaced, and the cache of made words in
     // the run's own folder unless the test names another.
     const bool inherit = opt.cache_home == "inherit";
-    bool cache_named = false;
-    for (const std::string& o : opt.env) cache_named |= o.rfind("XDG_CACHE_HOME=", 0) == 0;
+    bool cache_named = false, defaults_named = false;
+    for (const std::string& o : opt.env) {
+        cache_named |= o.rfind("XDG_CACHE_HOME=", 0) == 0;
+        defaults_named |= o.rfind("LETRAVOX_DEFAULT_DATA=", 0) == 0;
+    }
     std::vector<std::string> env_text;
     for (char** e = environ; *e; ++e) {
         const std::string v = *e;
@@ -115,11 +118,15 @@ RunResult run_headless(const RunOptions& opt) {
         for (const std::string& o : opt.env)
             replaced |= v.compare(0, o.find('=') + 1, o, 0, o.find('=') + 1) == 0;
         if (!inherit && v.rfind("XDG_CACHE_HOME=", 0) == 0) replaced = true;
+        if (v.rfind("LETRAVOX_DEFAULT_DATA=", 0) == 0) replaced = true;
         if (!replaced) env_text.push_back(v);
     }
     if (!inherit && !cache_named)
         env_text.push_back("XDG_CACHE_HOME=" +
                            (opt.cache_home.empty() ? d + "/cache" : opt.cache_home));
+    // A data folder that the test names stands alone, as the tests show what a missing file
+    // does; the program's own search keeps the defaults beside the program.
+    if (!opt.data_dir.empty() && !defaults_named) env_text.push_back("LETRAVOX_DEFAULT_DATA=");
     env_text.insert(env_text.end(), opt.env.begin(), opt.env.end());
     std::vector<char*> envp;
     for (auto& v : env_text) envp.push_back(v.data());

@@ -29,12 +29,15 @@ struct RunOptions {
     std::string keys;  // the script
     std::string display = "vga";
     long seed = 1;
-    std::string data_dir = "default";  // "default": the build tree's data; "" : the normal search
-    long long max_time_ms = 0;         // 0: the program's default
-    std::vector<std::string> args;     // further options
-    std::string cwd;                   // working folder; "" keeps the test's
-    std::string binary;                // the program to run; "" is the build's
-    std::vector<std::string> env;      // NAME=VALUE set (or replaced) in the program's environment
+    // "default": the build tree's data; "": the program's own search. A named folder (and the
+    // build tree's) stands alone: the defaults beside the program are switched off
+    // (LETRAVOX_DEFAULT_DATA empty) unless `env` names them.
+    std::string data_dir = "default";
+    long long max_time_ms = 0;      // 0: the program's default
+    std::vector<std::string> args;  // further options
+    std::string cwd;                // working folder; "" keeps the test's
+    std::string binary;             // the program to run; "" is the build's
+    std::vector<std::string> env;   // NAME=VALUE set (or replaced) in the program's environment
     // The cache of made words (XDG_CACHE_HOME): "" gives each run an empty one of its own,
     // never the real home's; "inherit" keeps the test's environment.
     std::string cache_home;

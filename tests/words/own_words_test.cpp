@@ -207,6 +207,80 @@ TEST(OwnWordsRecorded, AParentsWordsLibraryWinsOverTheSynthesiser) {
     EXPECT_TRUE(cached_lengths(cache.path()).empty()) << "nothing was made";
 }
 
+// A words.slb that cannot be read in full is told once, with the file and why, on the
+// standard output and in the trace, and shown where the word list's message would be; the
+// words it cannot say are said as if it lacked them.
+TEST(OwnWordsRecorded, ADamagedWordsLibraryIsToldAndShown) {
+    const auto rec = testsupport::recording_ms(wordtest::kSayMs);
+    const std::string good = testsupport::make_slb({{"CAT", rec}, {"DOG", rec}});
+    std::string wrong_kind = good;
+    wrong_kind[22 + 12 + rec.size() + 6] = 2;  // DOG's item is not a recording
+    struct Case {
+        const char* what;
+        std::string library;
+        const char* activity;
+        const char* reason;  // "": nothing to tell
+        bool cat_recorded;   // CAT is still said from words.slb
+    };
+    const Case cases[] = {
+        {"a good library", good, "F", "", true},
+        {"not a library at all", "these are not recordings\n", "F", "not a speech library", false},
+        {"not a library, in the spelling test", "these are not recordings\n", "G",
+         "not a speech library", false},
+        {"bytes after its list of words", good + "xyz", "F", "list of words is damaged", true},
+        {"a recording of the wrong kind", wrong_kind, "F", "the recording of 'DOG' is damaged",
+         true},
+    };
+    VoiceDir plain;
+    plain.words("CAT\nDOG\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VoiceDir dir;
+        dir.words("CAT\nDOG\n");
+        const std::string lib = dir.path() + "/words.slb";
+        std::ofstream(lib, std::ios::binary) << c.library;
+        const std::string keys =
+            kRewardsOff + "<idle>" + c.activity + "<idle><shot p>x<idle>x<idle>x<idle><Esc>";
+        WordRun run = run_in(dir, keys), without = run_in(plain, keys);
+        const auto told = run.r.events("words_library_error");
+        if (*c.reason == '\0') {
+            EXPECT_TRUE(told.empty()) << run.r.trace_text();
+            EXPECT_EQ(run.r.out, "");
+        } else {
+            EXPECT_EQ(told.size(), 1u) << run.r.trace_text();
+            for (const auto& e : told) {
+                EXPECT_EQ(e.value("file", ""), lib);
+                EXPECT_NE(e.value("reason", "").find(c.reason), std::string::npos) << e.dump();
+            }
+            // One line, naming the file and why.
+            EXPECT_EQ(std::count(run.r.out.begin(), run.r.out.end(), '\n'), 1) << run.r.out;
+            EXPECT_NE(run.r.out.find(lib), std::string::npos) << run.r.out;
+            EXPECT_NE(run.r.out.find(c.reason), std::string::npos) << run.r.out;
+        }
+        bool cat_from_words = false;
+        for (const auto& e : run.r.events("say"))
+            cat_from_words |= e.value("key", "") == "CAT" && e.value("source", "") == "words.slb";
+        EXPECT_EQ(cat_from_words, c.cat_recorded) << run.r.trace_text();
+        // The screen differs from a run without words.slb in the message alone: "CAN NOT READ
+        // WORDS.SLB FILE" where the list's message stands, at the centre.
+        auto shot = run.r.shot("p"), plain_shot = without.r.shot("p");
+        ASSERT_FALSE(shot.empty());
+        ASSERT_FALSE(plain_shot.empty());
+        int inside = 0, outside = 0;
+        for (int y = 0; y < shot.h; ++y)
+            for (int x = 0; x < shot.w; ++x) {
+                if (shot.at(x, y) == plain_shot.at(x, y)) continue;
+                const bool in_box = x >= 319 && x < 319 + 27 * 8 && y >= 174 && y < 174 + 8;
+                (in_box ? inside : outside) += 1;
+            }
+        EXPECT_EQ(outside, 0);
+        if (*c.reason == '\0')
+            EXPECT_EQ(inside, 0);
+        else
+            EXPECT_GT(inside, 50);
+    }
+}
+
 TEST_F(OwnWords, ApfelIsShownWithItsUmlautNamedAndTyped) {
     VoiceDir dir, plain;
     dir.words(joined(repeated("\xC3\x84pfel"), "\n"));  // UTF-8, as a parent writes it

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/internal.hpp"
+#include "platform/message_log.hpp"
 
 namespace plat {
 
@@ -39,8 +40,10 @@ void SdlAudio::want(bool open) {
         if (!ok) {
             failed_ = true;
             error_ = error;
-            if (report_)
+            if (report_) {
                 std::fprintf(stderr, "letravox: no sound (%s); going on silently\n", error.c_str());
+                message_log("letravox: no sound (" + error + "); going on silently");
+            }
             cv_.notify_all();
             return;
         }
@@ -104,8 +107,10 @@ bool SdlAudio::open_device() {
         std::lock_guard<std::mutex> lk(mu_);
         failed_ = true;
         error_ = error;
-        if (report_)
+        if (report_) {
             std::fprintf(stderr, "letravox: no sound (%s); going on silently\n", error.c_str());
+            message_log("letravox: no sound (" + error + "); going on silently");
+        }
         return false;
     }
     {
