@@ -13,6 +13,16 @@
 #include "speech/synth_settings.hpp"
 #include "voice/converter.hpp"
 
+// The library opens a sound device (the sound server, else ALSA) when it starts, whatever
+// output it is asked for, though it plays to one only in the playback modes. Ours has no use
+// for one: this stands in for the device library's constructor, and the library then runs
+// without a device. Its own uses of the device are all behind the playback modes.
+extern "C" __attribute__((visibility("default"))) void* create_audio_device_object(const char*,
+                                                                                   const char*,
+                                                                                   const char*) {
+    return nullptr;
+}
+
 namespace {
 
 // The converter, with the preset the default voice's speech is made with. Its version goes
@@ -39,8 +49,8 @@ void stop_synthesiser() {
 bool start() {
     if (state != State::unstarted) return state == State::ready;
     state = State::failed;
-    // Synchronous: no sound device and no thread; the samples come to on_samples. Without
-    // DONT_EXIT the library would end the program when its data is missing.
+    // Synchronous: the samples come to on_samples before espeak_Synth returns, and nothing
+    // is played. Without DONT_EXIT the library would end the program when its data is missing.
     sample_rate =
         espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
     if (sample_rate <= 0) {
