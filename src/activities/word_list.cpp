@@ -191,6 +191,21 @@ bool read_word_list(const std::string& path, WordListFile& out) {
     return true;
 }
 
+namespace {
+
+// Drawn as the old program drew it, in the ink the menu leaves, but that ink is 0 on the
+// two-colour displays, which shows as their black: there the message takes white ink for its
+// drawing alone.
+void show_word_list_message(const char* text) {
+    const int ink = getcolor();
+    const bool two_colour = gfx_driver == HERCMONO || gfx_driver == CGA;
+    if (two_colour && ink == 0) setcolor(15);
+    outtextxy(center_x, center_y, text);
+    setcolor(ink);
+}
+
+}  // namespace
+
 void load_word_list() {
     // The table holds the list's words alone: slots past the last word are empty, and so is
     // the whole table when the file cannot be opened. (The old reader left such slots as an
@@ -199,7 +214,7 @@ void load_word_list() {
     const std::string path = data_find("words1.lib");
     WordListFile list;
     if (!read_word_list(path, list)) {
-        outtextxy(center_x, center_y, "CAN NOT OPEN WORDS1.LIB FILE  ");
+        show_word_list_message("CAN NOT OPEN WORDS1.LIB FILE  ");
         return;
     }
     for (size_t i = 0; i < list.words.size(); ++i)
@@ -213,7 +228,7 @@ void load_word_list() {
             "left out\n",
             path.c_str(), w.line, w.text.c_str());
     }
-    if (last_word_slot() < 0) outtextxy(center_x, center_y, "NO WORDS IN WORDS1.LIB FILE  ");
+    if (last_word_slot() < 0) show_word_list_message("NO WORDS IN WORDS1.LIB FILE  ");
 }
 
 int16_t next_word_slot(int16_t after) {
