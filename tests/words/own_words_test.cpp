@@ -35,21 +35,6 @@ using wordtest::times;
 using wordtest::VoiceDir;
 using wordtest::WordRun;
 
-// Text of the PC character set as the trace gives it back: each code of the upper half is
-// written by number and reads back as that Unicode character.
-std::string traced(const std::string& codes) {
-    std::string out;
-    for (unsigned char c : codes) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 // The "say" events between the n-th turn and the next, whole.
 std::vector<nlohmann::json> says_in_turn(const WordRun& run, size_t n) {
     std::vector<nlohmann::json> out;
@@ -287,7 +272,7 @@ TEST_F(OwnWords, ApfelIsShownWithItsUmlautNamedAndTyped) {
     plain.words_library({"APFEL"});
     const std::string keys = kRewardsOff + "<idle>F<idle><shot word>";
     WordRun umlaut = run_in(dir, keys), bare = run_in(plain, keys);
-    EXPECT_EQ(umlaut.turns().at(0).value("word", ""), traced("\x8EPFEL"));
+    EXPECT_EQ(umlaut.turns().at(0).value("word", ""), "\u00C4PFEL") << "the trace names the letter";
     // The two screens differ only above the first letter: the two dots of the umlaut.
     auto a = umlaut.r.shot("word"), b = bare.r.shot("word");
     ASSERT_FALSE(a.empty());
@@ -309,7 +294,7 @@ TEST_F(OwnWords, ApfelIsShownWithItsUmlautNamedAndTyped) {
     // Named: the A diaeresis by the synthesiser, the other letters by the voice.
     auto says = says_in_turn(umlaut, 0);
     ASSERT_GE(says.size(), 2u);
-    EXPECT_EQ(says[1].value("key", ""), traced("\x8E"));
+    EXPECT_EQ(says[1].value("key", ""), "\u00C4");
     EXPECT_EQ(says[1].value("source", ""), "synth");
     EXPECT_GT(says[1].value("bytes", 0), 300) << "a umlaut";
 
