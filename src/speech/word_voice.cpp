@@ -84,6 +84,10 @@ void play_recording(const std::vector<uint8_t>& bits) {
 
 }  // namespace
 
+std::string words_key_as_word(const std::string& key) {
+    return key_as_word(key);
+}
+
 std::string words_library_load(const std::string& path, const std::string& text,
                                std::vector<uint8_t>& bits) {
     bits.clear();
