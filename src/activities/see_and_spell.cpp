@@ -128,7 +128,8 @@ void see_and_spell() {
         // The list in order, round from the last word to the first; slots without a word are
         // passed over.
         word_index = next_word_slot(word_index);
-        trace_event("word", {{"index", static_cast<int>(word_index)}, {"word", turn_word()}});
+        trace_event("word",
+                    {{"index", static_cast<int>(word_index)}, {"word", pc_text(turn_word())}});
         settextjustify(CENTER_TEXT, CENTER_TEXT);
 
         fly_in();

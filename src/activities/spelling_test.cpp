@@ -169,7 +169,7 @@ void spelling_test() {
         const char* word = word_list[word_index];
         const int n = static_cast<int>(std::strlen(word));
         trace_event("word", {{"index", static_cast<int>(word_index)},
-                             {"word", word},
+                             {"word", pc_text(word)},
                              {"turn", static_cast<int>(turn_counter)},
                              {"score", static_cast<int>(score)}});
 

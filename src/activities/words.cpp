@@ -58,7 +58,7 @@ void load_words() {
     // Where the list's own message would be: a parent who wonders why their recordings are not
     // heard sees why at once (the reason itself goes to the standard output and the log).
     if (last_word_slot() >= 0 && !words_library_problem().empty())
-        outtextxy(center_x, center_y, "CAN NOT READ WORDS.SLB FILE  ");
+        show_word_list_message("CAN NOT READ WORDS.SLB FILE  ");
 }
 
 void draw_word_screen(const char* title) {

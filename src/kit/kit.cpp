@@ -117,6 +117,17 @@ void poll_key() {
     if (kbhit()) last_key = static_cast<signed char>(std::toupper(getch()));
 }
 
+// Drawn as the old program drew it, in the ink the menu leaves; but that ink is 0 on the
+// two-colour displays, which shows as their black: there the message takes white ink for its
+// drawing alone.
+void show_word_list_message(const char* text) {
+    const int ink = getcolor();
+    const bool two_colour = gfx_driver == HERCMONO || gfx_driver == CGA;
+    if (two_colour && ink == 0) setcolor(15);
+    outtextxy(center_x, center_y, text);
+    setcolor(ink);
+}
+
 void load_word_list() {
-    if (const char* message = word_list_load()) outtextxy(center_x, center_y, message);
+    if (const char* message = word_list_load()) show_word_list_message(message);
 }

@@ -28,3 +28,5 @@ void zoom_in_letter(bool poll);
 // Loads the word list (speech/word_list.hpp) and shows its message, if any, at the screen's
 // centre in the current colour and style.
 void load_word_list();
+// A message where the word list's own stands, in ink that shows on every display.
+void show_word_list_message(const char* text);

@@ -9,30 +9,53 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
 
 #include "platform/clock.hpp"
+#include "platform/cp437.hpp"
 #include "platform/internal.hpp"
 
 namespace plat {
 namespace {
-void put_json_string(std::string& out, std::string_view s) {
+void put_code(std::string& out, uint32_t cp) {
+    char buf[16];
+    if (cp >= 0x10000) {
+        cp -= 0x10000;
+        std::snprintf(buf, sizeof buf, "\\u%04x\\u%04x", 0xD800 + (cp >> 10),
+                      0xDC00 + (cp & 0x3FF));
+    } else {
+        std::snprintf(buf, sizeof buf, "\\u%04x", cp);
+    }
+    out += buf;
+}
+
+// `pc`: the text is in the PC character set, else UTF-8, whose stray bytes that are not UTF-8
+// are written as the replacement character.
+void put_json_string(std::string& out, std::string_view s, bool pc = false) {
     out += '"';
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
+    const std::string text(s);
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        uint32_t cp = c;
+        size_t n = 1;
+        if (c >= 0x80 && pc) {
+            cp = cp437::unicode[c];
+        } else if (c >= 0x80) {
+            n = cp437::utf8_decode(text, i, cp);
+            if (n == 0) n = 1, cp = 0xFFFD;
+        }
+        i += n;
+        if (cp == '"' || cp == '\\') {
             out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c >= 0x7F) {
-            // Control characters and the PC character set's upper half are written by code,
-            // so that every line stays plain ASCII whatever the program printed.
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
+            out += static_cast<char>(cp);
+        } else if (cp < 0x20 || cp >= 0x7F) {
+            put_code(out, cp);
         } else {
-            out += static_cast<char>(c);
+            out += static_cast<char>(cp);
         }
     }
     out += '"';
@@ -159,6 +182,9 @@ void trace_event(const char* ev, std::initializer_list<TraceField> fields) {
                 break;
             case TraceField::Str:
                 plat::put_json_string(out, f.s);
+                break;
+            case TraceField::Pc:
+                plat::put_json_string(out, f.s, true);
                 break;
         }
     }

@@ -35,8 +35,8 @@ void trace_item() {
     const RecordItem& item = record_items[static_cast<size_t>(record_pos)];
     trace_event("record_item", {{"pos", record_pos},
                                 {"group", record_group_titles[item.group]},
-                                {"text", item.text},
-                                {"key", item.targets.front().key},
+                                {"text", pc_text(item.text)},
+                                {"key", pc_text(item.targets.front().key)},
                                 {"library", record_library_names[item.targets.front().library]},
                                 {"own", record_item_is_own(item)}});
 }
@@ -80,7 +80,7 @@ void leave_default() {
             record_libraries[t.library].own.erase(slb_normalise_key(t.key));
         if (!save_item_libraries(item)) return;
     }
-    trace_event("take_default", {{"key", item.targets.front().key}});
+    trace_event("take_default", {{"key", pc_text(item.targets.front().key)}});
     if (record_pos + 1 < static_cast<int>(record_items.size())) go_to(record_pos + 1);
     show_message("THE DEFAULT VOICE SAYS \"" + item.text + "\".", 7);
 }

@@ -31,7 +31,7 @@ bool keep_take() {
     const RecordItem& item = record_items[static_cast<size_t>(record_pos)];
     for (const RecordTarget& t : item.targets)
         record_libraries[t.library].own[slb_normalise_key(t.key)] = take_bits;
-    trace_event("take_keep", {{"key", item.targets.front().key},
+    trace_event("take_keep", {{"key", pc_text(item.targets.front().key)},
                               {"bytes", static_cast<unsigned long>(take_bits.size())}});
     take_waiting = false;
     take_bits.clear();

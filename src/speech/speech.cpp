@@ -88,7 +88,7 @@ void speech_say(const char* key) {
         slb_play();
     }
     trace_event("say",
-                {{"key", key ? key : ""},
+                {{"key", pc_text(key)},
                  {"result", static_cast<int>(result)},
                  {"bytes", static_cast<unsigned>(slb_bytes_played)},
                  {"ms", static_cast<double>(speaker_bytes_duration_us(slb_bytes_played)) / 1000.0},

@@ -6,12 +6,29 @@
 #if LETRAVOX_SYNTH
 
 #include <espeak-ng/speak_lib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
 #include "speech/synth_settings.hpp"
 #include "voice/converter.hpp"
+
+// The library opens a sound device (the sound server, else ALSA) when it starts, whatever
+// output it is asked for, though it plays to one only in the playback modes. Ours has no use
+// for one: this stands in for the device library's constructor, and the library then runs
+// without a device. Its own uses of the device are all behind the playback modes.
+extern "C" __attribute__((visibility("default"))) void* create_audio_device_object(const char*,
+                                                                                   const char*,
+                                                                                   const char*) {
+    return nullptr;
+}
 
 namespace {
 
@@ -21,10 +38,9 @@ std::string encode_for_speaker(const Audio& audio, std::vector<uint8_t>& bits) {
     return convert_audio(audio, convert_options_for(ConvertUse::speech), bits);
 }
 
-enum class State { unstarted, ready, failed };
-State state = State::unstarted;
-int sample_rate = 0;
-std::string start_error;
+// Longer than any word takes, for a synthesiser that hangs.
+constexpr int WORD_DEADLINE_MS = 10000;
+
 std::vector<short>* sink = nullptr;
 
 int on_samples(short* wav, int n, espeak_EVENT*) {
@@ -32,28 +48,16 @@ int on_samples(short* wav, int n, espeak_EVENT*) {
     return 0;  // go on
 }
 
-void stop_synthesiser() {
-    espeak_Terminate();
-}
-
-bool start() {
-    if (state != State::unstarted) return state == State::ready;
-    state = State::failed;
-    // Synchronous: no sound device and no thread; the samples come to on_samples. Without
+// Starts the synthesiser and says `utf8` into `samples`. Returns "" or the message.
+std::string speak_here(const std::string& utf8, std::vector<short>& samples, int& rate) {
+    // Synchronous: the samples come to on_samples before espeak_Synth returns. Without
     // DONT_EXIT the library would end the program when its data is missing.
-    sample_rate =
-        espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
-    if (sample_rate <= 0) {
-        start_error = "the speech synthesiser cannot be started (is espeak-ng-data installed?)";
-        return false;
-    }
-    std::atexit(stop_synthesiser);
+    rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+    if (rate <= 0) return "the speech synthesiser cannot be started (is espeak-ng-data installed?)";
     espeak_SetSynthCallback(on_samples);
     const SynthSettings& s = SYNTH_SETTINGS;
-    if (espeak_SetVoiceByName(s.voice) != EE_OK) {
-        start_error = std::string("the speech synthesiser has no voice ") + s.voice;
-        return false;
-    }
+    if (espeak_SetVoiceByName(s.voice) != EE_OK)
+        return std::string("the speech synthesiser has no voice ") + s.voice;
     espeak_SetParameter(espeakRATE, s.rate, 0);
     espeak_SetParameter(espeakPITCH, s.pitch, 0);
     espeak_SetParameter(espeakRANGE, s.range, 0);
@@ -61,8 +65,74 @@ bool start() {
     espeak_SetParameter(espeakWORDGAP, s.word_gap, 0);
     espeak_SetParameter(espeakCAPITALS, s.capitals, 0);
     espeak_SetParameter(espeakPUNCTUATION, espeakPUNCT_NONE, 0);
-    state = State::ready;
+    sink = &samples;
+    // Plain text: no markup and no phoneme input are read from a word.
+    espeak_ERROR e = espeak_Synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0,
+                                  espeakCHARS_UTF8, nullptr, nullptr);
+    sink = nullptr;
+    if (e != EE_OK) return "the speech synthesiser failed on \"" + utf8 + "\"";
+    return "";
+}
+
+bool write_all(int fd, const void* data, size_t n) {
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
     return true;
+}
+
+// The child's report: its rate (0 for a failure), the length of the message or of the
+// samples, then those.
+[[noreturn]] void speak_in_child(int fd, const std::string& utf8) {
+    // The program's signals are the program's: this one ends as any process does.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_UNBLOCK, &all, nullptr);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(sig, SIG_DFL);
+    std::srand(1);  // the C library's generator as a process starts with it
+    std::vector<short> samples;
+    int rate = 0;
+    const std::string err = speak_here(utf8, samples, rate);
+    bool ok;
+    if (!err.empty()) {
+        const int none = 0;
+        const uint64_t n = err.size();
+        ok = write_all(fd, &none, sizeof none) && write_all(fd, &n, sizeof n) &&
+             write_all(fd, err.data(), err.size());
+    } else {
+        const uint64_t n = samples.size();
+        ok = write_all(fd, &rate, sizeof rate) && write_all(fd, &n, sizeof n) &&
+             write_all(fd, samples.data(), samples.size() * sizeof(short));
+    }
+    // No exit handlers and no flushing: they are the program's, not this copy's.
+    ::_exit(ok ? 0 : 1);
+}
+
+// Reads all the child writes until it closes its end, or the deadline passes.
+bool read_report(int fd, std::string& got) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(WORD_DEADLINE_MS);
+    char buf[65536];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        int r = ::poll(&p, 1, static_cast<int>(left));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        got.append(buf, static_cast<size_t>(n));
+    }
 }
 
 }  // namespace
@@ -79,18 +149,52 @@ std::string synth_id() {
            std::to_string(s.range) + " encoder " + std::to_string(VOICE_ENCODER_VERSION);
 }
 
+// The synthesiser keeps state from one word to the next that nothing of its interface resets,
+// not even stopping and starting it again (its pitch flutter goes on where it stopped), so a
+// word would sound a little different after another word. Each word is therefore made by a
+// copy of the program in which the synthesiser was never started: the same word always gives
+// the same samples, as in a process of its own.
 std::string synth_speak(const std::string& utf8, std::vector<short>& samples, int& rate) {
     samples.clear();
     rate = 0;
-    if (!start()) return start_error;
-    sink = &samples;
-    // Plain text: no markup and no phoneme input are read from a word.
-    espeak_ERROR e = espeak_Synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0,
-                                  espeakCHARS_UTF8, nullptr, nullptr);
-    if (e == EE_OK) espeak_Synchronize();
-    sink = nullptr;
-    if (e != EE_OK) return "the speech synthesiser failed on \"" + utf8 + "\"";
-    rate = sample_rate;
+    static std::string start_error;  // a synthesiser that cannot start is not tried again
+    if (!start_error.empty()) return start_error;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return "the speech synthesiser cannot be run (no pipe)";
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return "the speech synthesiser cannot be run (no process)";
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        speak_in_child(fds[1], utf8);
+    }
+    ::close(fds[1]);
+    std::string got;
+    const bool read = read_report(fds[0], got);
+    ::close(fds[0]);
+    if (!read) ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    int child_rate = 0;
+    uint64_t n = 0;
+    const size_t head = sizeof child_rate + sizeof n;
+    if (!read || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || got.size() < head)
+        return "the speech synthesiser failed on \"" + utf8 + "\"";
+    std::memcpy(&child_rate, got.data(), sizeof child_rate);
+    std::memcpy(&n, got.data() + sizeof child_rate, sizeof n);
+    const size_t body = child_rate > 0 ? n * sizeof(short) : n;
+    if (got.size() != head + body) return "the speech synthesiser failed on \"" + utf8 + "\"";
+    if (child_rate <= 0) {
+        start_error = got.substr(head);
+        return start_error;
+    }
+    samples.resize(n);
+    std::memcpy(samples.data(), got.data() + head, body);
+    rate = child_rate;
     return "";
 }
 

@@ -20,7 +20,8 @@ std::string synth_id();
 // Returns "" or the message, as below.
 std::string synth_speak(const std::string& utf8, std::vector<short>& samples, int& rate);
 
-// Makes the one-bit recording of `utf8` (a word, or one character for its name). The
-// synthesiser is started at the first call, not before. Returns "" or the message (no
-// synthesiser in this build, or it cannot be started).
+// Makes the one-bit recording of `utf8` (a word, or one character for its name). Each word is
+// made by a synthesiser started for it alone, so that a word sounds the same whatever was made
+// before it. Returns "" or the message (no synthesiser in this build, or it cannot be
+// started).
 std::string synth_make(const std::string& utf8, std::vector<uint8_t>& bits);

@@ -59,13 +59,13 @@ std::string key_as_word(const std::string& key) {
 void trace_said(const char* text, int result, const char* source, int cached = -1) {
     const double ms = static_cast<double>(speaker_bytes_duration_us(slb_bytes_played)) / 1000.0;
     if (cached < 0) {
-        trace_event("say", {{"key", text},
+        trace_event("say", {{"key", pc_text(text)},
                             {"result", result},
                             {"bytes", static_cast<unsigned>(slb_bytes_played)},
                             {"ms", ms},
                             {"source", source}});
     } else {
-        trace_event("say", {{"key", text},
+        trace_event("say", {{"key", pc_text(text)},
                             {"result", result},
                             {"bytes", static_cast<unsigned>(slb_bytes_played)},
                             {"ms", ms},
@@ -86,6 +86,10 @@ void play_recording(const std::vector<uint8_t>& bits) {
 }
 
 }  // namespace
+
+std::string words_key_as_word(const std::string& key) {
+    return key_as_word(key);
+}
 
 std::string words_library_load(const std::string& path, const std::string& text,
                                std::vector<uint8_t>& bits) {

@@ -40,6 +40,11 @@ std::string speech_made_text(const char* text);
 // What a made recording of `text` is kept under in the cache: the text and synth_id().
 std::string speech_made_id(const char* text);
 
+// A key of the words library as the word list would hold it: UTF-8 (or else the PC character
+// set) in capitals, so that "äpfel.wav" built into a library is found for the word ÄPFEL; ""
+// for a key that no word can be.
+std::string words_key_as_word(const std::string& key);
+
 // The recording of `text` in the words library at `path`, read as speech_say_from_words reads
 // it. Returns "" or why there is none.
 std::string words_library_load(const std::string& path, const std::string& text,

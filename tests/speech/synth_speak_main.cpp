@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Says one text through the program's synthesiser, started afresh, and writes its samples
-// (16-bit, native order) to a file and their rate to the standard output. The synthesiser
-// carries some of one word's state into the next, so each word the test compares is made by
-// a process of its own, as the build's command line makes each recording.
+// (16-bit, native order) to a file and their rate to the standard output: a word made by a
+// process of its own, as the build's command line makes each recording.
 #include <cstdio>
 #include <fstream>
 #include <string>

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,6 +15,7 @@
 #include "speech/word_cache.hpp"
 #include "speech/word_voice.hpp"
 #include "speech_fixture.hpp"
+#include "support/process.hpp"
 #include "support/slb_fixture.hpp"
 
 namespace {
@@ -229,15 +231,39 @@ TEST(Synth, MakesAWordOfItsLengthAndTheSameWordAlike) {
     EXPECT_GT(cat_s, 0.2);
     EXPECT_LT(cat_s, 1.0);
     EXPECT_GT(elephant_s, cat_s);
-    // The synthesiser keeps a little state from one word to the next (its pitch flutter), so
-    // a word made again is alike but not always the same to the sample.
+    // Made again after another word, it is the same recording.
     ASSERT_EQ(synth_make("cat", again), "");
-    EXPECT_NEAR(static_cast<double>(again.size()), static_cast<double>(cat.size()),
-                0.02 * cat.size());
+    EXPECT_TRUE(again == cat) << again.size() << " bytes again, " << cat.size() << " first";
     // The text reaches the synthesiser as plain text: markup is not read from a word.
     std::vector<uint8_t> markup;
     ASSERT_EQ(synth_make("<break time=\"5s\"/>", markup), "");
     EXPECT_LT(markup.size() * 8 / 16572.0, 4.0);
+}
+
+// Each word, made in this process after the words before it, is the word a process of its own
+// makes, sample for sample: nothing of one word carries into the next.
+TEST(Synth, AWordMadeAfterOthersIsTheWordMadeAlone) {
+    if (!synth_built()) GTEST_SKIP() << "built without the synthesiser";
+    testsupport::TempDir dir;
+    const std::string raw = dir.path() + "/alone.raw";
+    for (const char* word : {"giraffe", "cheese", "cheese", "zebra", "cheese", "butterfly"}) {
+        SCOPED_TRACE(word);
+        const testsupport::ProcessResult r =
+            testsupport::run_process({SYNTH_SPEAK_BINARY, word, raw});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::string alone = read_file(raw);
+        std::vector<short> here;
+        int rate = 0;
+        ASSERT_EQ(synth_speak(word, here, rate), "");
+        EXPECT_EQ(std::to_string(rate) + "\n", r.out);
+        ASSERT_GT(here.size(), 2000u) << "hardly a sound";
+        std::vector<short> made(alone.size() / sizeof(short));
+        std::memcpy(made.data(), alone.data(), made.size() * sizeof(short));
+        size_t same = 0;
+        while (same < here.size() && same < made.size() && here[same] == made[same]) ++same;
+        EXPECT_TRUE(here == made) << here.size() << " samples here, " << made.size()
+                                  << " alone, the same up to sample " << same;
+    }
 }
 
 TEST(Synth, TheTextMadeIsTheWordInSmallLetters) {

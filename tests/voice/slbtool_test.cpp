@@ -2,7 +2,8 @@
 // The speech library tool at its hard edges: it plays on a sound device (SDL's disk driver
 // writes what it plays to a file), builds only over a regular file or a new name that is none
 // of its inputs, refuses inputs that are FIFOs, leaves no temporary file when interrupted or
-// when the disk is full, and lists a library of gigabytes without reading it into memory.
+// when the disk is full, lists a library of gigabytes without reading it into memory, and finds
+// and lists keys beyond ASCII as the program reads them.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sndfile.h>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -138,6 +140,95 @@ TEST(SlbtoolPlay, WithoutASoundDeviceSaysSoAndFails) {
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.err.find("slbtool: no sound device to play on"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("going on silently"), std::string::npos) << r.err;
+}
+
+// A parent's words library with keys beyond ASCII: one in UTF-8 (as slbtool words writes
+// them), one in the PC character set (0x99 is O diaeresis), and a plain one.
+struct WordKeys {
+    TempDir dir;
+    std::string lib, all;
+    WordKeys() {
+        const std::string in = dir.path() + "/in";
+        fs::create_directory(in);
+        write_wav(in + "/\xC3\x84PFEL.wav", 0.5, 300);
+        write_wav(in + "/\x99L.wav", 0.3, 400);
+        write_wav(in + "/CAT.wav", 0.4, 500);
+        lib = dir.path() + "/words.slb";
+        ProcessResult r = slbtool({"build", lib, in});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        all = dir.path() + "/all";
+        r = slbtool({"extract", lib, "--all", all});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+    }
+};
+
+struct TypedKey {
+    std::string typed;  // on the command line, in UTF-8
+    std::string entry;  // the directory's key it finds, or "" for none
+};
+
+TEST(SlbtoolKeys, AKeyTypedInUtf8FindsTheWordInAnyCaseAndCharacterSet) {
+    WordKeys w;
+    const std::vector<TypedKey> cases = {
+        {"\xC3\xA4pfel", "\xC3\x84PFEL"},  // äpfel
+        {"\xC3\x84PFEL", "\xC3\x84PFEL"},  // ÄPFEL, as the directory has it
+        {"\xC3\x84pfel", "\xC3\x84PFEL"},  // Äpfel
+        {"\xC3\xB6l", "\x99L"},            // öl
+        {"\xC3\x96L", "\x99L"},            // ÖL
+        {"cat", "CAT"},
+        {"\xC3\xA4pfelx", ""},
+        {"\xC3\xA4", ""},
+    };
+    for (const TypedKey& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::string out = w.dir.path() + "/typed.wav";
+        fs::remove(out);
+        ProcessResult r = slbtool({"extract", w.lib, c.typed, out});
+        if (c.entry.empty()) {
+            EXPECT_EQ(r.exit_code, 1);
+            EXPECT_NE(r.err.find("no"), std::string::npos) << r.err;
+            continue;
+        }
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::string want = contents(w.all + "/" + c.entry + ".wav");
+        ASSERT_GT(want.size(), 1000u);
+        EXPECT_TRUE(contents(out) == want) << "not the recording of the entry";
+    }
+    // And played, as a parent would ask for it.
+    const std::string played = w.dir.path() + "/played.raw";
+    ProcessOptions opt;
+    opt.env = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + played};
+    ProcessResult r = slbtool({"play", w.lib, "\xC3\xA4pfel"}, opt);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string raw = contents(played);
+    std::vector<float> got(raw.size() / sizeof(float));
+    std::memcpy(got.data(), raw.data(), got.size() * sizeof(float));
+    size_t loud = 0;
+    for (float v : got) loud += std::fabs(v) > 0.01f;
+    EXPECT_GT(loud, 1000u) << "the device was given silence";
+}
+
+// The characters of a line of UTF-8.
+size_t characters(const std::string& line) {
+    size_t n = 0;
+    for (unsigned char c : line) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+TEST(SlbtoolKeys, ListKeepsItsColumnsForKeysBeyondAscii) {
+    WordKeys w;
+    ProcessResult r = slbtool({"list", w.lib});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::vector<std::string> lines;
+    std::stringstream ss(r.out);
+    for (std::string line; std::getline(ss, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u) << r.out;
+    for (const std::string& line : lines)
+        EXPECT_EQ(characters(line), characters(lines[0])) << r.out;
+    EXPECT_NE(r.out.find("\xC3\x84PFEL        "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\xC3\x96L           "), std::string::npos)
+        << "the key in the PC character set shown as its letters\n"
+        << r.out;
 }
 
 TEST(SlbtoolBuild, RefusesAnOutputThatIsNotAFileOrIsOneOfItsInputs) {

@@ -4,12 +4,19 @@
 // words in any case and with letters beyond A to Z, and lists that are short or hold a word
 // the program cannot show.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/speaker.hpp"
@@ -27,21 +34,6 @@ using wordtest::run_in;
 using wordtest::times;
 using wordtest::VoiceDir;
 using wordtest::WordRun;
-
-// Text of the PC character set as the trace gives it back: each code of the upper half is
-// written by number and reads back as that Unicode character.
-std::string traced(const std::string& codes) {
-    std::string out;
-    for (unsigned char c : codes) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 // The "say" events between the n-th turn and the next, whole.
 std::vector<nlohmann::json> says_in_turn(const WordRun& run, size_t n) {
@@ -164,6 +156,71 @@ TEST_F(OwnWords, ACatInSlotOneIsShownAndSaidAsMade) {
     WordRun again = run_in(dir, keys, seed, "vga", cache2.path());
     EXPECT_EQ(again.r.trace_text(), run.r.trace_text());
     EXPECT_EQ(again.r.shot("cat").rgb, run.r.shot("cat").rgb);
+}
+
+// A sound server's socket that counts who connects to it, and hangs up on each at once.
+class CountingSocket {
+  public:
+    explicit CountingSocket(const std::string& path) : path_(path) {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
+        ok_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+              ::listen(fd_, 16) == 0;
+        if (ok_) thread_ = std::thread([this] { serve(); });
+    }
+    ~CountingSocket() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool ok() const { return ok_; }
+    int connections() const { return count_; }
+
+  private:
+    void serve() {
+        while (!stop_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            int c = ::accept(fd_, nullptr, nullptr);
+            if (c >= 0) {
+                ++count_;
+                ::close(c);
+            }
+        }
+    }
+    std::string path_;
+    int fd_ = -1;
+    bool ok_ = false;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> count_{0};
+    std::thread thread_;
+};
+
+TEST_F(OwnWords, AWordIsMadeWithoutTheSoundServer) {
+    VoiceDir dir;
+    dir.words(joined(repeated("GIRAFFE"), "\n"));
+    testsupport::TempDir home;
+    const std::string sock = home.path() + "/pulse-server";
+    CountingSocket server(sock);
+    ASSERT_TRUE(server.ok()) << sock;
+    testsupport::RunOptions o;
+    o.keys = kRewardsOff + "<idle>F<idle><Esc>";
+    o.data_dir = dir.path();
+    o.env = {"HOME=" + home.path() + "/home", "XDG_CONFIG_HOME=" + home.path() + "/config",
+             "XDG_RUNTIME_DIR=" + home.path() + "/run", "PULSE_SERVER=unix:" + sock};
+    testsupport::RunResult r = testsupport::run_headless(o);
+    ASSERT_FALSE(r.timed_out);
+    int made = 0;
+    for (const auto& e : r.events("say"))
+        if (e.value("key", "") == "GIRAFFE" && e.value("source", "") == "synth" &&
+            !e.value("cached", true) && e.value("bytes", 0) > 300)
+            ++made;
+    EXPECT_EQ(made, 1) << "made once, then taken from the cache\n" << r.trace_text();
+    EXPECT_EQ(server.connections(), 0) << "the synthesiser went to the sound server";
+    for (const auto& e : fs::recursive_directory_iterator(home.path()))
+        EXPECT_NE(e.path().filename().string(), "pulse") << e.path() << ": the sound server's";
 }
 
 TEST_F(OwnWords, TheDefaultListSaysOnlyTheVoicesRecordings) {
@@ -289,7 +346,7 @@ TEST_F(OwnWords, ApfelIsShownWithItsUmlautNamedAndTyped) {
     plain.words_library({"APFEL"});
     const std::string keys = kRewardsOff + "<idle>F<idle><shot word>";
     WordRun umlaut = run_in(dir, keys), bare = run_in(plain, keys);
-    EXPECT_EQ(umlaut.turns().at(0).value("word", ""), traced("\x8EPFEL"));
+    EXPECT_EQ(umlaut.turns().at(0).value("word", ""), "\u00C4PFEL") << "the trace names the letter";
     // The two screens differ only above the first letter: the two dots of the umlaut.
     auto a = umlaut.r.shot("word"), b = bare.r.shot("word");
     ASSERT_FALSE(a.empty());
@@ -311,7 +368,7 @@ TEST_F(OwnWords, ApfelIsShownWithItsUmlautNamedAndTyped) {
     // Named: the A diaeresis by the synthesiser, the other letters by the voice.
     auto says = says_in_turn(umlaut, 0);
     ASSERT_GE(says.size(), 2u);
-    EXPECT_EQ(says[1].value("key", ""), traced("\x8E"));
+    EXPECT_EQ(says[1].value("key", ""), "\u00C4");
     EXPECT_EQ(says[1].value("source", ""), "synth");
     EXPECT_GT(says[1].value("bytes", 0), 300) << "a umlaut";
 

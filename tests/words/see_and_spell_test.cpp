@@ -271,4 +271,52 @@ TEST(SeeAndSpell, AListWithNoWordShowsItsMessageAndLeavesOnAKey) {
     EXPECT_GT(lit, 100) << "the empty list's message";
 }
 
+// The list's messages show on every display kind: on the two-colour ones the ink the menu
+// leaves is black, as is their background.
+struct MessageCase {
+    std::string display, list;  // the list: "missing" or its bytes
+};
+
+void PrintTo(const MessageCase& c, std::ostream* os) {
+    *os << c.display << ", " << (c.list == "missing" ? "no list" : "an empty list");
+}
+
+class WordListMessage : public testing::TestWithParam<MessageCase> {};
+
+TEST_P(WordListMessage, IsDrawnInAnInkThatShows) {
+    const MessageCase& c = GetParam();
+    VoiceDir dir;
+    if (c.list != "missing") dir.words(c.list);
+    WordRun run = run_in(dir, "<idle>F<idle><shot p>x", 1, c.display);
+    ASSERT_TRUE(run.turns().empty()) << run.r.trace_text();
+    const testsupport::Image shot = run.r.shot("p");
+    ASSERT_FALSE(shot.empty());
+    // The message starts at the centre of the play area, 8 pixels high; left of it is the
+    // play area's background.
+    const uint32_t background = shot.at(40, shot.h / 2);
+    int lit = 0;
+    for (int y = shot.h / 2 - 12; y < shot.h / 2 + 16; ++y)
+        for (int x = shot.w / 2 - 20; x < shot.w - 20; ++x) lit += shot.at(x, y) != background;
+    EXPECT_GT(lit, 150) << "the message's pixels";
+    EXPECT_LT(lit, 28 * 8 * 8) << "no more than its 28 characters";
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, WordListMessage,
+                         testing::ValuesIn(std::vector<MessageCase>{
+                             {"vga", "missing"},
+                             {"vga", "\r\n \n"},
+                             {"ega", "missing"},
+                             {"ega64", "\r\n \n"},
+                             {"cga", "missing"},
+                             {"cga", "\r\n \n"},
+                             {"mcga", "missing"},
+                             {"mcga", "\r\n \n"},
+                             {"herc", "missing"},
+                             {"herc", "\r\n \n"},
+                         }),
+                         [](const testing::TestParamInfo<MessageCase>& i) {
+                             return i.param.display +
+                                    (i.param.list == "missing" ? "_NoList" : "_EmptyList");
+                         });
+
 }  // namespace

@@ -117,6 +117,38 @@ bool parse_int(const std::string& s, long lo, long hi, long& out) {
     return true;
 }
 
+// A key as a terminal shows it, in a column of `width` characters: a UTF-8 key as it is, any
+// other in the PC character set, as the program reads such a key; padded by the characters
+// shown, not by bytes.
+std::string padded(const std::string& key, size_t width) {
+    std::string shown = key;
+    size_t n = 0;
+    for (size_t i = 0; i < shown.size(); ++n) {
+        uint32_t cp = 0;
+        const size_t len = cp437::utf8_decode(shown, i, cp);
+        if (len == 0) {
+            shown = cp437::to_utf8(key);
+            return padded(shown, width);
+        }
+        i += len;
+    }
+    return n >= width ? shown : shown + std::string(width - n, ' ');
+}
+
+// The directory's key for a key typed on the command line: the key itself when the library
+// has it, else the entry the program finds for that word in a parent's words library (a typed
+// "äpfel" finds ÄPFEL, whether the key is UTF-8 or in the PC character set). "" or the
+// message, as SlbLibrary::load.
+std::string load_typed(SlbLibrary& lib, const std::string& typed, std::vector<uint8_t>& bits) {
+    const std::string err = lib.load(typed, bits);
+    if (err.empty()) return err;
+    std::string word = cp437::from_utf8(typed);
+    for (char& c : word) c = static_cast<char>(cp437::to_upper(static_cast<uint8_t>(c)));
+    for (const SlbListing& e : lib.entries())
+        if (e.found && words_key_as_word(e.key) == word) return lib.load(e.key, bits);
+    return err;
+}
+
 std::string seconds(size_t decoded_bytes) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f s",
@@ -286,7 +318,7 @@ int cmd_build(const std::vector<std::string>& args) {
     err = slb_write_library(out, entries, &info);
     if (!err.empty()) return error(err + "; " + out + " was not written");
     for (const SlbEntryInfo& e : info) {
-        std::printf("%-12s method %-16s %6zu stored %6zu decoded  %s\n", e.key.c_str(),
+        std::printf("%s method %-16s %6zu stored %6zu decoded  %s\n", padded(e.key, 12).c_str(),
                     method_text(e.method), e.stored_bytes, e.decoded_bytes,
                     seconds(e.decoded_bytes).c_str());
     }
@@ -302,16 +334,18 @@ int cmd_list(const std::vector<std::string>& args) {
     SlbLibrary lib;
     std::string err = lib.open(args[0]);
     if (!err.empty()) return error(err);
-    std::printf("%-12s %-16s %7s %7s %9s\n", "key", "method", "stored", "decoded", "length");
+    std::printf("%s %-16s %7s %7s %9s\n", padded("key", 12).c_str(), "method", "stored", "decoded",
+                "length");
     int status = 0;
     const std::vector<SlbListing> entries = lib.entries();
     for (const SlbListing& e : entries) {
         if (!e.found) {
-            std::printf("%-12s (the program cannot load it: result %d)\n", e.key.c_str(), e.result);
+            std::printf("%s (the program cannot load it: result %d)\n", padded(e.key, 12).c_str(),
+                        e.result);
             status = 1;
             continue;
         }
-        std::printf("%-12s %-16s %7zu %7zu %9s\n", e.key.c_str(), method_text(e.method),
+        std::printf("%s %-16s %7zu %7zu %9s\n", padded(e.key, 12).c_str(), method_text(e.method),
                     e.stored_bytes, e.decoded_bytes, seconds(e.decoded_bytes).c_str());
     }
     if (entries.size() == SlbLibrary::kMaxListed)
@@ -360,7 +394,7 @@ int cmd_extract(const std::vector<std::string>& args) {
     }
     for (const auto& [key, file] : wanted) {
         std::vector<uint8_t> bits;
-        err = lib.load(key, bits);
+        err = load_typed(lib, key, bits);
         if (!err.empty()) return error(err);
         std::vector<float> wave = speaker_render_bits(
             bits.data(), bits.size(), static_cast<int>(rate), static_cast<int>(volume));
@@ -441,7 +475,7 @@ int cmd_play(const std::vector<std::string>& args) {
     std::string err = lib.open(pos[0]);
     if (!err.empty()) return error(err);
     std::vector<uint8_t> bits;
-    err = lib.load(pos[1], bits);
+    err = load_typed(lib, pos[1], bits);
     if (!err.empty()) return error(err);
     PlatformConfig cfg;
     cfg.volume = static_cast<int>(volume);
@@ -485,7 +519,8 @@ int cmd_words(const std::vector<std::string>& args) {
         bool voiced = false;
         for (const char* key : word_speech_keys) voiced |= strcasecmp(w.c_str(), key) == 0;
         if (voiced) {
-            std::printf("%-12s the voice's own recording (not made)\n", cp437::to_utf8(w).c_str());
+            std::printf("%s the voice's own recording (not made)\n",
+                        padded(cp437::to_utf8(w), 12).c_str());
             continue;
         }
         add(texts, w);
@@ -502,15 +537,15 @@ int cmd_words(const std::vector<std::string>& args) {
     for (const std::string& t : texts) {
         const std::string key = cp437::to_utf8(t);
         if (key.size() > SLB_KEY_MAX) {
-            std::printf("%-12s longer than a library's key can be; the program makes it\n",
-                        key.c_str());
+            std::printf("%s longer than a library's key can be; the program makes it\n",
+                        padded(key, 12).c_str());
             continue;
         }
         SlbEntry e{key, {}};
         std::string err = synth_make(speech_made_text(t.c_str()), e.bits);
         if (!err.empty()) return error(err);
         if (e.bits.empty()) {
-            std::printf("%-12s the synthesiser says nothing for it\n", key.c_str());
+            std::printf("%s the synthesiser says nothing for it\n", padded(key, 12).c_str());
             continue;
         }
         entries.push_back(std::move(e));
@@ -519,7 +554,7 @@ int cmd_words(const std::vector<std::string>& args) {
     std::string err = slb_write_library(out, entries, &info);
     if (!err.empty()) return error(err + "; " + out + " was not written");
     for (const SlbEntryInfo& e : info)
-        std::printf("%-12s method %-16s %6zu stored %6zu decoded  %s\n", e.key.c_str(),
+        std::printf("%s method %-16s %6zu stored %6zu decoded  %s\n", padded(e.key, 12).c_str(),
                     method_text(e.method), e.stored_bytes, e.decoded_bytes,
                     seconds(e.decoded_bytes).c_str());
     std::printf("%s: %zu recordings\n", out.c_str(), info.size());
