@@ -20,6 +20,7 @@ namespace {
 const plat::OptionInfo kOptions[] = {
     {"voice", true, true},
     {"rewards", true, true},
+    {"microphone", true, true},
     // The recording screen's, for the command line only.
     {"record-voice", false, false},
     {"reset", false, false},
@@ -139,6 +140,8 @@ std::string apply_option(const plat::OptionInfo& opt, const std::string& v,
         cfg.record_voice = true;
     } else if (name == "reset") {
         cfg.reset_voice = true;
+    } else if (name == "microphone") {
+        cfg.platform.microphone = v;
     } else if (name == "mic-wav") {
         if (v.empty()) return shown + " needs a file";
         cfg.platform.mic_wav = v;
