@@ -182,7 +182,9 @@ void next_microphone() {
     else if (mic_name() == was)
         show_message("THERE IS NO OTHER MICROPHONE TO CHOOSE.", 7);
     else
-        show_message("THE MICROPHONE IS NOW \"" + mic_name() + "\".", 10);
+        show_message(mic_name().empty() ? "THE MICROPHONE IS NOW THE DESKTOP'S DEFAULT."
+                                        : "THE MICROPHONE IS NOW \"" + mic_name() + "\".",
+                     10);
 }
 
 // One key of the screen's; false for Esc, which saves and leaves.
