@@ -130,8 +130,7 @@ TEST(Microphones, TheSettingPicksOneByPartOfItsName) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(opened(r), std::vector<std::string>{"Monitor of Speakers.wav"});
     ASSERT_FALSE(messages(r).empty());
-    EXPECT_EQ(messages(r)[0].rfind("\"Monitor of Speakers.wav\" RECORDS WHAT THE COMPUTER", 0),
-              0u)
+    EXPECT_EQ(messages(r)[0].rfind("\"Monitor of Speakers.wav\" RECORDS WHAT THE COMPUTER", 0), 0u)
         << messages(r)[0];
 
     // The command line over the file.
@@ -173,8 +172,9 @@ TEST(Microphones, AnExactNameWinsOverOnesThatHoldIt) {
     EXPECT_EQ(mic_find(names, "mic 2", error), 0);
     EXPECT_EQ(mic_find(names, "MONITOR", error), 2);
     EXPECT_EQ(mic_find(names, "mic", error), -1);
-    EXPECT_EQ(error, "'mic' is in the names of several microphones: 'Mic 2', 'Mic', "
-                     "'Monitor of Mic'");
+    EXPECT_EQ(error,
+              "'mic' is in the names of several microphones: 'Mic 2', 'Mic', "
+              "'Monitor of Mic'");
     EXPECT_EQ(mic_find({}, "Mic", error), -1);
     EXPECT_EQ(error, "there is no microphone called 'Mic': there are none to choose from");
 
