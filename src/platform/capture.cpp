@@ -2,6 +2,12 @@
 // The microphone: the sound server's capture device, or a WAV file played on the clock.
 #include "platform/capture.hpp"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <memory>
 
 #include "platform/capture_internal.hpp"
@@ -51,6 +57,81 @@ class FileMic final : public CaptureDevice {
 };
 
 std::unique_ptr<CaptureDevice> g_mic;
+std::string g_choice;  // the microphone chosen by name; "" for the sound server's default
+std::string g_name;    // the one opened, or last tried
+bool g_setting_applied = false;
+std::string g_setting_problem;
+
+std::string lower(const std::string& s) {
+    std::string out;
+    for (char c : s) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string base_name(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+struct StandIn {
+    std::string name, path;
+};
+
+// The --mic-wav stand-ins: the file, or the WAV files of the folder in the order of their
+// names, so that a run chooses among them the same way each time.
+std::vector<StandIn> stand_ins(const std::string& given) {
+    struct stat st;
+    if (::stat(given.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {{base_name(given), given}};
+    std::vector<StandIn> out;
+    if (DIR* d = ::opendir(given.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.size() > 4 && lower(name.substr(name.size() - 4)) == ".wav")
+                out.push_back({name, given + "/" + name});
+        }
+        ::closedir(d);
+    }
+    std::sort(out.begin(), out.end(),
+              [](const StandIn& a, const StandIn& b) { return a.name < b.name; });
+    return out;
+}
+
+// What the sound server (or the stand-ins) gives when none is chosen.
+std::string default_name() {
+    const PlatformConfig& cfg = platform_config();
+    if (!cfg.mic_wav.empty()) {
+        const std::vector<StandIn> files = stand_ins(cfg.mic_wav);
+        return files.empty() ? "" : files.front().name;
+    }
+    return cfg.headless ? "" : sdl_default_capture_name();
+}
+
+// The --microphone setting, looked up once among the microphones there are. A name that will
+// not do is reported and the default used: the parent can still record, and the screen says.
+void apply_setting() {
+    static unsigned run = 0;
+    if (run != run_serial()) {
+        run = run_serial();
+        g_choice.clear();
+        g_name.clear();
+        g_setting_applied = false;
+        g_setting_problem.clear();
+    }
+    if (g_setting_applied) return;
+    g_setting_applied = true;
+    const std::string& wanted = platform_config().microphone;
+    if (wanted.empty()) return;
+    const std::vector<std::string> names = mic_names();
+    std::string why;
+    const int i = mic_find(names, wanted, why);
+    if (i >= 0) {
+        g_choice = names[static_cast<size_t>(i)];
+        return;
+    }
+    g_setting_problem = why;
+    std::fprintf(stderr, "letravox: microphone: %s (the default is used)\n", why.c_str());
+    trace_event("mic_unknown", {{"wanted", wanted}, {"error", why}});
+}
 
 }  // namespace
 }  // namespace plat
@@ -59,25 +140,104 @@ using namespace plat;
 
 bool mic_open(std::string& error) {
     if (g_mic) return true;
+    apply_setting();
     const PlatformConfig& cfg = platform_config();
     error.clear();
+    g_name = g_choice.empty() ? default_name() : g_choice;
     if (!cfg.mic_wav.empty()) {
+        std::string path;
+        for (const StandIn& f : stand_ins(cfg.mic_wav))
+            if (f.name == g_name) path = f.path;
         std::vector<float> samples;
         int rate = 0;
-        if (read_wav_mono(cfg.mic_wav, samples, rate, error))
+        if (path.empty())
+            error = cfg.mic_wav + ": no WAV files in it";
+        else if (read_wav_mono(path, samples, rate, error))
             g_mic = std::make_unique<FileMic>(std::move(samples), rate);
     } else if (cfg.headless) {
         error = "none in a run without a window (--mic-wav FILE gives it one)";
     } else {
-        g_mic.reset(make_sdl_capture(error));
+        g_mic.reset(make_sdl_capture(g_choice, error));
     }
     if (!g_mic) {
-        trace_event("mic_open", {{"ok", false}, {"error", error}});
+        trace_event("mic_open", {{"ok", false}, {"name", g_name}, {"error", error}});
         return false;
     }
-    trace_event("mic_open",
-                {{"ok", true}, {"rate", g_mic->rate()}, {"file", !cfg.mic_wav.empty()}});
+    trace_event("mic_open", {{"ok", true},
+                             {"name", g_name},
+                             {"monitor", mic_is_monitor(g_name)},
+                             {"rate", g_mic->rate()},
+                             {"file", !cfg.mic_wav.empty()}});
     return true;
+}
+
+std::string mic_setting_problem() {
+    return g_setting_problem;
+}
+
+std::vector<std::string> mic_names() {
+    const PlatformConfig& cfg = platform_config();
+    std::vector<std::string> names;
+    if (!cfg.mic_wav.empty()) {
+        for (const StandIn& f : stand_ins(cfg.mic_wav)) names.push_back(f.name);
+    } else if (!cfg.headless) {
+        names = sdl_capture_names();
+    }
+    return names;
+}
+
+std::string mic_name() {
+    return g_name;
+}
+
+bool mic_open_next(std::string& error) {
+    apply_setting();
+    const std::vector<std::string> names = mic_names();
+    const std::string current = g_choice.empty() ? default_name() : g_choice;
+    const auto at = std::find(names.begin(), names.end(), current);
+    std::string next;  // "" is the default
+    if (at == names.end()) {
+        if (!names.empty()) next = names.front();
+    } else if (at + 1 != names.end()) {
+        next = *(at + 1);
+    } else {
+        // After the last, the default again, unless it is one of them (then the first).
+        const std::string def = default_name();
+        if (std::find(names.begin(), names.end(), def) != names.end()) next = names.front();
+    }
+    mic_close();
+    g_choice = next;
+    return mic_open(error);
+}
+
+bool mic_is_monitor(const std::string& name) {
+    return lower(name).rfind("monitor of ", 0) == 0;
+}
+
+int mic_find(const std::vector<std::string>& names, const std::string& wanted, std::string& error) {
+    error.clear();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == wanted) return static_cast<int>(i);
+    std::vector<size_t> holding;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (lower(names[i]).find(lower(wanted)) != std::string::npos) holding.push_back(i);
+    if (holding.size() == 1) return static_cast<int>(holding.front());
+    auto listed = [&](bool only_holding) {
+        std::string out;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (only_holding && std::find(holding.begin(), holding.end(), i) == holding.end())
+                continue;
+            out += (out.empty() ? "'" : ", '") + names[i] + "'";
+        }
+        return out;
+    };
+    if (names.empty())
+        error = "there is no microphone called '" + wanted + "': there are none to choose from";
+    else if (holding.empty())
+        error = "there is no microphone called '" + wanted + "'; there are " + listed(false);
+    else
+        error = "'" + wanted + "' is in the names of several microphones: " + listed(true);
+    return -1;
 }
 
 void mic_close() {

@@ -20,9 +20,13 @@ class CaptureDevice {
     virtual long long position() const { return -1; }
 };
 
-// The default capture device of the desktop's sound server; null, with the reason, when there
-// is none.
-CaptureDevice* make_sdl_capture(std::string& error);
+// A capture device of the desktop's sound server by its name, or its default for ""; null,
+// with the reason, when it cannot be opened.
+CaptureDevice* make_sdl_capture(const std::string& name, std::string& error);
+// The names of the sound server's capture devices, in its order.
+std::vector<std::string> sdl_capture_names();
+// What the sound server calls its default capture device; "" when it does not say.
+std::string sdl_default_capture_name();
 
 // A WAV file as mono samples in -1 to 1 at its own rate. False, with the reason, when it is not
 // a WAV that can be read.

@@ -189,6 +189,9 @@ void keys_reset();
 void clock_reset();
 void mouse_reset_state();
 void speaker_reset();
+// Which run this is, counted from the first begun: the microphone's choice, made inside a run,
+// starts afresh with the next (which would pull the microphone into every build to reset).
+unsigned run_serial();
 
 // An output the run was asked for (the trace, a screenshot) could not be written: the run
 // goes on and ends with exit code 1.

@@ -29,7 +29,12 @@ Backend* g_backend = nullptr;
 namespace {
 PlatformConfig g_cfg;
 bool g_output_failed = false;
+unsigned g_run_serial = 0;
 }  // namespace
+
+unsigned run_serial() {
+    return g_run_serial;
+}
 
 [[noreturn]] void end_run(int code, const std::string& reason) {
     throw ProgramExit{code, reason};
@@ -194,6 +199,7 @@ std::unique_ptr<plat::Backend> g_owned_backend;
 bool platform_begin(const PlatformConfig& cfg) {
     using namespace plat;
     g_cfg = cfg;
+    ++g_run_serial;
     g_output_failed = false;
     g_screen = Screen{};
     keys_reset();

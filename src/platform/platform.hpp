@@ -19,9 +19,10 @@ struct PlatformConfig {
     std::string trace_file;
     std::string shot_dir;
     long long max_time_ms = 600000;
-    std::string data_dir;  // look for data files here alone
-    std::string mic_wav;   // a WAV file that stands in for the microphone
-    bool log = false;      // a headless run writes the messages log too (message_log.hpp)
+    std::string data_dir;    // look for data files here first, then in the defaults
+    std::string mic_wav;     // a WAV file that stands in for the microphone, or a folder of them
+    std::string microphone;  // the microphone to record from, by (part of) its name
+    bool log = false;        // a headless run writes the messages log too (message_log.hpp)
 };
 
 // Runs the program's main function on the platform set up for cfg and returns the exit code,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The recording screen's drawing: the item with what it is for and whether it is the parent's,
-// the level meter and its two signs, the message lines and the keys at the foot.
+// the microphone it records from, the level meter and its two signs, the message lines and the
+// keys at the foot.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "kit/base/state.hpp"
 #include "kit/base/widgets.hpp"
 #include "kit/kit.hpp"
+#include "platform/capture.hpp"
 #include "platform/graphics.hpp"
 #include "platform/speaker.hpp"
 #include "platform/trace.hpp"
@@ -28,12 +30,15 @@ struct RecordLayout {
     int purpose_y, purpose_lines;
     int targets_y;  // -1: not shown
     int status_y;
+    int mic_y;
     int meter_y, meter_h;
     int message_y;
     int keys_y, keys_step;
 };
-constexpr RecordLayout kTall = {6, 22, 84, 112, 3, 146, 162, 182, 14, 206, 240, 23};
-constexpr RecordLayout kShort = {2, 11, 32, 44, 2, -1, 64, 75, 9, 87, 109, 18};
+constexpr RecordLayout kTall = {6, 22, 84, 112, 3, 146, 162, 174, 188, 14, 210, 244, 23};
+// Every line counts on 200: the words to say a little smaller, so that the microphone's line
+// fits and the third row of keys still ends inside the frame.
+constexpr RecordLayout kShort = {2, 11, 24, 36, 2, -1, 57, 67, 77, 9, 88, 110, 18};
 
 RecordLayout lay = kTall;
 int area_w, area_h;  // the play area
@@ -103,6 +108,32 @@ void draw_status() {
     settextstyle(DEFAULT_FONT, 0, 1);
     setcolor(ink(colour));
     outtextxy(area_w / 2, lay.status_y, text);
+    settextjustify(LEFT_TEXT, TOP_TEXT);
+}
+
+void draw_microphone() {
+    const size_t width = static_cast<size_t>((area_w - 28) / 8);
+    std::string name = mic_name(), text;
+    if (name.empty()) name = "THE DESKTOP'S DEFAULT";
+    int colour = 7;
+    // A monitor hears what the computer plays: the parent should see that before a take.
+    std::string head = "MICROPHONE: ", tail;
+    if (mic_is_monitor(name)) {
+        head = "THIS RECORDS THE COMPUTER'S OWN SOUND: ";
+        colour = 12;
+    } else if (!mic_ok) {
+        tail = " (CANNOT BE OPENED)";
+        colour = 12;
+    }
+    const size_t room = width - std::min(width, head.size() + tail.size());
+    if (name.size() > room) name = name.substr(0, room > 3 ? room - 3 : 0) + "...";
+    text = head + name + tail;
+    setfillstyle(SOLID_FILL, 0);
+    bar(0, lay.mic_y - 1, area_w, lay.mic_y + 9);
+    settextjustify(CENTER_TEXT, TOP_TEXT);
+    settextstyle(DEFAULT_FONT, 0, 1);
+    setcolor(ink(colour));
+    outtextxy(area_w / 2, lay.mic_y, text.c_str());
     settextjustify(LEFT_TEXT, TOP_TEXT);
 }
 
@@ -243,7 +274,8 @@ void draw_keys() {
                           {"\x1b \x1a", " item"},
                           {"\x18 \x19", " part"},
                           {"Esc", " save and leave"}});
-    draw_hints(y + 2 * step, {{"Del", " all back to the default voice (asked twice)"}});
+    draw_hints(y + 2 * step, {{"Del", " all back to the default voice (asked twice)"},
+                              {"M", " next microphone"}});
 }
 
 int count_own(int group, int& total) {
@@ -317,6 +349,7 @@ void draw_screen() {
     area_h = max_y - 36;
     lay = area_h >= 300 ? kTall : kShort;
     draw_item();
+    draw_microphone();
     draw_meter_frame();
     draw_meter(0, 0, false, false);
     draw_elapsed(0);

@@ -31,6 +31,8 @@ extern bool two_colour;  // CGA and Hercules: everything in white
 // One or two lines under the meter; a long text is broken at a space.
 void show_message(const std::string& text, int colour);
 void draw_status();
+// The microphone's name, or that it is not one but the computer's own sound.
+void draw_microphone();
 void draw_meter(float level, float loudest, bool clipped, bool quiet);
 void draw_elapsed(double secs);
 void draw_item();

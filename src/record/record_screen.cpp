@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The recording screen: one item at a time, the words to say in big letters, what they are for
 // and whether the parent has recorded them; a take from the microphone with its level meter,
-// played back at once as the child will hear it; the keys shown at the foot.
+// played back at once as the child will hear it; the microphone, which the parent may change;
+// the keys shown at the foot.
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -162,6 +163,30 @@ void keep_and_go_on() {
     }
 }
 
+std::string monitor_warning() {
+    return "\"" + mic_name() +
+           "\" RECORDS WHAT THE COMPUTER PLAYS, NOT YOUR VOICE. PRESS M FOR ANOTHER.";
+}
+
+// M: the next of the sound server's microphones. A take waiting to be kept stays: it was
+// heard already.
+void next_microphone() {
+    const std::string was = mic_name();
+    mic_ok = mic_open_next(mic_error);
+    draw_microphone();
+    if (!mic_ok)
+        show_message("THIS MICROPHONE CANNOT BE OPENED: " + mic_error + ". PRESS M FOR ANOTHER.",
+                     12);
+    else if (mic_is_monitor(mic_name()))
+        show_message(monitor_warning(), 12);
+    else if (mic_name() == was)
+        show_message("THERE IS NO OTHER MICROPHONE TO CHOOSE.", 7);
+    else
+        show_message(mic_name().empty() ? "THE MICROPHONE IS NOW THE DESKTOP'S DEFAULT."
+                                        : "THE MICROPHONE IS NOW \"" + mic_name() + "\".",
+                     10);
+}
+
 // One key of the screen's; false for Esc, which saves and leaves.
 bool screen_key(int k) {
     if (k == 0) {
@@ -177,6 +202,8 @@ bool screen_key(int k) {
         keep_and_go_on();
     } else if (k == 'N') {
         leave_default();
+    } else if (k == 'M') {
+        next_microphone();
     } else if (k == KEY_ESC) {
         settle_take();
         save_stale();
@@ -219,6 +246,7 @@ void record_screen_open() {
     take_waiting = false;
     trace_event("record_start", {{"items", static_cast<unsigned long>(record_items.size())},
                                  {"mic", mic_ok},
+                                 {"mic_name", mic_name()},
                                  {"user_dir", record_user_dir()}});
     draw_screen();
     trace_item();
@@ -233,6 +261,12 @@ void record_screen_open() {
         show_message("NO MICROPHONE, BUT YOU CAN STILL LISTEN (P): " + mic_error, 12);
     else if (!problems.empty())
         show_message("SOME LIBRARIES COULD NOT BE READ: " + problems, 12);
+    else if (mic_is_monitor(mic_name()))
+        show_message(monitor_warning(), 12);
+    else if (!mic_setting_problem().empty())
+        show_message(
+            "THE MICROPHONE SETTING WILL NOT DO, SO THE DEFAULT IS USED: " + mic_setting_problem(),
+            14);
     else if (!note.empty())
         show_message(note, 14);
     else

@@ -43,7 +43,10 @@ const char kUsage[] =
     "                       saved is removed, libraries made by hand are kept\n"
     "  --record-voice --reset --all\n"
     "                       go back to the default voice, removing those too\n"
-    "  --mic-wav FILE       with --record-voice: FILE stands in for the microphone\n"
+    "  --microphone NAME    record from the microphone of that name, or the one whose\n"
+    "                       name holds NAME (in any case); the desktop's default otherwise\n"
+    "  --mic-wav FILE       with --record-voice: FILE stands in for the microphone (a\n"
+    "                       folder: each WAV file in it is one, named by its file's name)\n"
     "\n"
     "Headless runs, for tests and scripting (no window, no sound, a virtual clock):\n"
     "  --headless           run without a window on a virtual clock\n"
@@ -89,8 +92,9 @@ int shell_parse_args(int argc, char** argv, ShellConfig& cfg) {
             std::fputs(kUsage, stdout);
             shell::SettingsFiles files = shell::settings_files();
             std::printf(
-                "\nSettings a parent makes once: the options above from --window to --data-dir,\n"
-                "one a line without the \"--\" (for example \"voice off\"), in %s\n"
+                "\nSettings a parent makes once: the options above from --window to --data-dir\n"
+                "and --microphone, one a line without the \"--\" (for example \"voice off\"), in\n"
+                "%s\n"
                 "for the whole machine and in %s for this user.\n"
                 "The command line wins over the user's file, which wins over the machine's.\n"
                 "\nTo leave the program, press Esc at the main menu and answer Y.\n",

@@ -24,6 +24,7 @@ const plat::OptionInfo kOptions[] = {
     {"voice", true, true},
     {"rewards", true, true},
     {"voice-sound", true, true},
+    {"microphone", true, true},
     // The recording screen's, for the command line only.
     {"record-voice", false, false},
     {"reset", false, false},
@@ -165,6 +166,8 @@ std::string apply_option(const plat::OptionInfo& opt, const std::string& v,
         cfg.reset_voice = true;
     } else if (name == "all") {
         cfg.reset_all = true;
+    } else if (name == "microphone") {
+        cfg.platform.microphone = v;
     } else if (name == "mic-wav") {
         if (v.empty()) return shown + " needs a file";
         cfg.platform.mic_wav = v;

@@ -190,11 +190,11 @@ TEST(RecordScreen, AClippedTakeIsFlaggedAndATooLongOneRefused) {
         ASSERT_EQ(r.events("take_result").size(), 1u) << r.trace_text();
         EXPECT_TRUE(r.events("take_result")[0].value("clipped", false));
         EXPECT_TRUE(said(r, "IT CLIPPED: TOO LOUD FOR THE MICROPHONE")) << r.trace_text();
-        // The sign is lit red beside the meter (play area at 15, 26; the sign at 469, 182).
+        // The sign is lit red beside the meter (play area at 15, 26; the sign at 469, 188).
         const testsupport::Image shot = r.shot("clipped");
         ASSERT_FALSE(shot.empty());
-        EXPECT_EQ(shot.at(15 + 469 + 3, 26 + 182 + 3), testsupport::palette(12));
-        EXPECT_EQ(shot.at(15 + 539 + 3, 26 + 182 + 3), testsupport::palette(1)) << "QUIET lit";
+        EXPECT_EQ(shot.at(15 + 469 + 3, 26 + 188 + 3), testsupport::palette(12));
+        EXPECT_EQ(shot.at(15 + 539 + 3, 26 + 188 + 3), testsupport::palette(1)) << "QUIET lit";
         EXPECT_EQ(r.events("take_keep").size(), 1u);
     }
     {

@@ -511,6 +511,9 @@ Backend* make_sdl_backend(const PlatformConfig& cfg) {
     // The program takes SIGINT and SIGTERM itself (and SIGHUP): SDL would make them a closed
     // window, and in a tool, a quit that nothing is there to catch.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A sound server's monitors are capture devices too: listed, the default source can be
+    // named even when it is one, and the recording screen can say what it is.
+    SDL_SetHint(SDL_HINT_AUDIO_INCLUDE_MONITORS, "1");
     if (SDL_Init(SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "letravox: cannot start SDL: %s\n", SDL_GetError());
         return nullptr;

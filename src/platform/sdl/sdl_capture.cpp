@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/capture_internal.hpp"
 #include "platform/sdl/sdl_audio.hpp"
@@ -15,7 +18,7 @@ namespace {
 // Opens the desktop's default source as 48 kHz mono floats, queued: read with SDL_DequeueAudio.
 // No frequency change is allowed, so SDL converts whatever the device gives. A small device
 // buffer keeps the level meter close behind the voice: 512 frames is about 11 ms at 48 kHz.
-SDL_AudioDeviceID open_source(SDL_AudioSpec& have) {
+SDL_AudioDeviceID open_source(const std::string& name, SDL_AudioSpec& have) {
     SDL_AudioSpec want{};
     want.freq = 48000;
     want.format = AUDIO_F32SYS;
@@ -24,7 +27,7 @@ SDL_AudioDeviceID open_source(SDL_AudioSpec& have) {
     want.callback = nullptr;
     // The sound device may be opening or closing on its own thread meanwhile.
     std::lock_guard<std::mutex> calls(sdl_device_calls());
-    return SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
+    return SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 1, &want, &have, 0);
 }
 
 // The queue is read on the program's thread, so no callback is needed. The device is open
@@ -32,7 +35,7 @@ SDL_AudioDeviceID open_source(SDL_AudioSpec& have) {
 // a hundred times a second) to throw away what it hears, for as long as the screen is up.
 class SdlCapture final : public CaptureDevice {
   public:
-    explicit SdlCapture(int rate) : rate_(rate) {}
+    SdlCapture(std::string name, int rate) : name_(std::move(name)), rate_(rate) {}
     ~SdlCapture() override {
         close();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -43,7 +46,7 @@ class SdlCapture final : public CaptureDevice {
     void start() override {
         if (!dev_) {
             SDL_AudioSpec have{};
-            dev_ = open_source(have);
+            dev_ = open_source(name_, have);
         }
         // A source gone since: the take hears nothing, as from a silent microphone.
         if (!dev_) return;
@@ -75,19 +78,20 @@ class SdlCapture final : public CaptureDevice {
     }
 
     SDL_AudioDeviceID dev_ = 0;
+    std::string name_;
     int rate_;
 };
 
 }  // namespace
 
-CaptureDevice* make_sdl_capture(std::string& error) {
+CaptureDevice* make_sdl_capture(const std::string& name, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("no sound system (") + SDL_GetError() + ")";
         return nullptr;
     }
     // Opened once to know there is a source and its rate, and closed until a take.
     SDL_AudioSpec have{};
-    const SDL_AudioDeviceID dev = open_source(have);
+    const SDL_AudioDeviceID dev = open_source(name, have);
     if (dev == 0) {
         error = std::string("none could be opened (") + SDL_GetError() + ")";
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -97,7 +101,28 @@ CaptureDevice* make_sdl_capture(std::string& error) {
         std::lock_guard<std::mutex> calls(sdl_device_calls());
         SDL_CloseAudioDevice(dev);
     }
-    return new SdlCapture(have.freq);
+    return new SdlCapture(name, have.freq);
+}
+
+std::vector<std::string> sdl_capture_names() {
+    std::vector<std::string> names;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return names;
+    const int n = SDL_GetNumAudioDevices(1);
+    for (int i = 0; i < n; ++i)
+        if (const char* name = SDL_GetAudioDeviceName(i, 1)) names.emplace_back(name);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return names;
+}
+
+std::string sdl_default_capture_name() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return "";
+    char* name = nullptr;
+    SDL_AudioSpec spec{};
+    std::string out;
+    if (SDL_GetDefaultAudioInfo(&name, &spec, 1) == 0 && name) out = name;
+    SDL_free(name);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return out;
 }
 
 bool read_wav_mono(const std::string& path, std::vector<float>& out, int& rate,
