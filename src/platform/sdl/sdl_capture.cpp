@@ -117,9 +117,9 @@ std::vector<std::string> sdl_capture_names() {
 std::string sdl_default_capture_name() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return "";
     char* name = nullptr;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     std::string out;
-    if (SDL_GetDefaultAudioInfo(&name, &spec, 1) == 0 && name) out = name;
+    if (SDL_GetDefaultAudioInfo(&name, &format, 1) == 0 && name) out = name;
     SDL_free(name);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return out;
