@@ -270,9 +270,14 @@ SearchPlan search_plan(const std::vector<float>& xf, double gate_db, double nois
         peak = std::max(peak, std::fabs(x[i]));
     }
 
-    // The gate: where the recording is quiet over 10 ms, the bit holds (no hang-over).
+    // The gate: where the recording is quiet over 10 ms, the bit holds (no hang-over). It is
+    // set against the loudest 10 ms rather than the peak sample: a peak stands 6 to 11 dB above
+    // the speech's loudness (a click stands higher still), and a gate that followed it would
+    // hold the bit through soft consonants.
     const std::vector<double> loud = moving_rms(x, kGateWindow);
-    double gate = peak * std::pow(10.0, gate_db / 20);
+    double loudest = 0;
+    for (double v : loud) loudest = std::max(loudest, v);
+    double gate = loudest * std::pow(10.0, gate_db / 20);
     if (noise_margin_db > 0) {
         // The noise floor, from the lead-in and the tail: what comes more than 0.1 s before the
         // first clearly loud sound (-20 dB) and after the last. Only a recording that has such

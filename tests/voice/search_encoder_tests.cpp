@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The search encoder: on a small spoken-like fixture its bits cost no more, under its own
-// measure, than the thresholds' bits; where the recording is quiet the bit holds; the gate that
-// follows the noise keeps a hissing pause still; and the default voice is made with the presets.
+// measure, than the thresholds' bits; where the recording is quiet (against its loudest stretch,
+// not its peak sample) the bit holds; the gate that follows the noise keeps a hissing pause
+// still; and the default voice is made with the presets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -271,6 +272,58 @@ TEST(SearchEncoder, AHeldStretchGivesAConstantBit) {
         }
     }
     EXPECT_GT(flips_in(bits, at(0.05), at(0.13)), 100u);
+}
+
+TEST(SearchEncoder, AClickDoesNotSilenceASoftWord) {
+    // A click (one full-scale sample) and then a soft word whose peak is 20 dB below it: a
+    // murmur (a voiced consonant, 12 dB below the vowel's loudness) and a vowel, then a pause
+    // with faint noise 40 dB below the vowel. The gate is set against the loudest 10 ms, which
+    // the click's one sample barely raises (it is 1/sqrt(165) over the window, -22 dB), so the
+    // murmur is spoken; a gate set against the peak sample would be at -30 dB of the click and
+    // hold the bit all through it. The pauses stay still either way.
+    std::mt19937 rng(5);
+    std::normal_distribution<double> white(0.0, 1.0);
+    std::vector<float> x(at(0.5), 0.0f);
+    auto buzz = [&](size_t from, size_t to, double f0, double formant_hz, double rms) {
+        std::vector<double> v(to - from, 0.0);
+        double sum = 0;
+        for (size_t i = 0; i < v.size(); ++i) {
+            const double t = static_cast<double>(i) / SPEAKER_SAMPLE_RATE;
+            for (int h = 1; h * f0 < SPEAKER_SAMPLE_RATE / 2; ++h) {
+                const double f = h * f0;
+                v[i] += (1 / (1 + std::pow((f - formant_hz) / 200, 2)) + 0.05) / h *
+                        std::sin(2 * kPi * f * t + h);
+            }
+            v[i] += 0.01 * white(rng);
+            sum += v[i] * v[i];
+        }
+        const double g = rms / std::sqrt(sum / static_cast<double>(v.size()));
+        for (size_t i = 0; i < v.size(); ++i) x[from + i] = static_cast<float>(g * v[i]);
+    };
+    const double vowel_rms = 0.035;
+    buzz(at(0.20), at(0.38), 140, 700, vowel_rms);
+    float vowel_peak = 0;
+    for (size_t i = at(0.20); i < at(0.38); ++i) vowel_peak = std::max(vowel_peak, std::fabs(x[i]));
+    for (size_t i = at(0.20); i < at(0.38); ++i) x[i] *= 0.1f / vowel_peak;  // -20 dB
+    const double loudness = vowel_rms * 0.1 / vowel_peak;
+    buzz(at(0.10), at(0.20), 140, 300, loudness * std::pow(10.0, -12.0 / 20));
+    for (size_t i = at(0.38); i < x.size(); ++i)
+        x[i] = static_cast<float>(loudness * 0.01 * white(rng));
+    x[at(0.05)] = 1.0f;
+
+    SearchPlan plan;
+    const std::vector<uint8_t> bits = convert(x, convert_options_for(ConvertUse::speech), &plan);
+    // The murmur's level is about -38 dB of the peak, well under a peak-based gate at -30 dB.
+    for (size_t i = at(0.11); i < at(0.19); ++i) ASSERT_FALSE(plan.held[i]) << "sample " << i;
+    EXPECT_GT(flips_in(bits, at(0.11), at(0.19)), 100u);
+    EXPECT_GT(flips_in(bits, at(0.22), at(0.36)), 100u);
+    // Before the click, between it and the word, and after the word nothing sounds.
+    for (auto [from, to] : {std::pair{size_t{0}, at(0.04)}, std::pair{at(0.06), at(0.09)},
+                            std::pair{at(0.39), x.size()}}) {
+        for (size_t i = from; i < to; ++i) ASSERT_TRUE(plan.held[i]) << "sample " << i;
+        EXPECT_EQ(flips_in(bits, from, to), 0u);
+    }
+    EXPECT_EQ(bit_at(bits, 0), 0);
 }
 
 TEST(SearchEncoder, WithAPathForEverySequenceItFindsTheCheapest) {
