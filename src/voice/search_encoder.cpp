@@ -34,7 +34,9 @@ constexpr double kLagWindowHz = 60;
 constexpr double kWhiteNoise = 1.0001;
 constexpr double kBandwidthExpansion = 0.9;
 
-constexpr double kBandHz = 4000;    // what the error is measured over
+// What the error is measured over: up to 4.5 kHz, where the playback filter's poles sit, so
+// that the error the search leaves lies above them, where that filter takes it off.
+constexpr double kBandHz = 4500;
 constexpr double kTrebleHz = 5500;  // where the treble penalty starts
 constexpr double kTrebleWeight = 0.6;
 

@@ -107,6 +107,39 @@ std::vector<std::pair<size_t, size_t>> held_runs(const SearchPlan& plan) {
     return runs;
 }
 
+// The power spectrum of `x` summed over Hann-windowed frames of 2048 (half overlapping), by
+// a plain radix-2 transform: one value a bin, bin k at k * rate / 2048.
+std::vector<double> power_spectrum(const std::vector<float>& x) {
+    constexpr size_t kN = 2048;
+    std::vector<double> power(kN / 2 + 1, 0.0);
+    std::vector<std::complex<double>> a(kN);
+    for (size_t start = 0; start + kN <= x.size(); start += kN / 2) {
+        for (size_t j = 0; j < kN; ++j) {
+            const double hann = 0.5 - 0.5 * std::cos(2 * kPi * static_cast<double>(j) / kN);
+            a[j] = hann * x[start + j];
+        }
+        for (size_t i = 1, j = 0; i < kN; ++i) {
+            size_t bit = kN >> 1;
+            for (; j & bit; bit >>= 1) j ^= bit;
+            j ^= bit;
+            if (i < j) std::swap(a[i], a[j]);
+        }
+        for (size_t len = 2; len <= kN; len <<= 1) {
+            const std::complex<double> wl = std::polar(1.0, -2 * kPi / static_cast<double>(len));
+            for (size_t i = 0; i < kN; i += len) {
+                std::complex<double> w = 1;
+                for (size_t k = 0; k < len / 2; ++k, w *= wl) {
+                    const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
+                    a[i + k] = u + v;
+                    a[i + k + len / 2] = u - v;
+                }
+            }
+        }
+        for (size_t k = 0; k <= kN / 2; ++k) power[k] += std::norm(a[k]);
+    }
+    return power;
+}
+
 }  // namespace
 
 TEST(SearchEncoder, CostsNoMoreThanTheThresholdsUnderItsOwnMeasure) {
@@ -163,7 +196,7 @@ TEST(SearchEncoder, CostsNoMoreThanTheThresholdsUnderItsOwnMeasure) {
 TEST(SearchEncoder, ItsMeasureWeighsTheErrorAsDescribed) {
     // An error that is a sine of amplitude A (all bits 0 against a target of -1 - A sin) costs,
     // once the filters have settled, A^2/2 (|W|^2 |L|^2 + 0.6 |H|^2) a sample, where W is the
-    // hop's weighting filter, L the 4 kHz band and H the 5.5 kHz treble filter, both fourth-order
+    // hop's weighting filter, L the 4.5 kHz band and H the 5.5 kHz treble filter, both fourth-order
     // Butterworth by the bilinear transform (whose magnitude is exact in tan(w/2)).
     struct Case {
         double hz;
@@ -195,7 +228,7 @@ TEST(SearchEncoder, ItsMeasureWeighsTheErrorAsDescribed) {
             wz += v * std::polar(1.0, -w * i);
         }
         plan.weights.assign((n + SEARCH_HOP - 1) / SEARCH_HOP, taps);
-        const double band = std::tan(w / 2) / std::tan(kPi * 4000 / rate);
+        const double band = std::tan(w / 2) / std::tan(kPi * 4500 / rate);
         const double treble = std::tan(kPi * 5500 / rate) / std::tan(w / 2);
         const double l2 = 1 / (1 + std::pow(band, 8)), h2 = 1 / (1 + std::pow(treble, 8));
         const double expected = amp * amp / 2 * (std::norm(wz) * l2 + 0.6 * h2);
@@ -461,4 +494,39 @@ TEST(SearchEncoder, TheDefaultVoiceIsMadeWithThePresets) {
         ++checked;
     }
     EXPECT_GE(checked, 5);
+}
+
+TEST(SearchEncoder, TheDefaultVoiceHissesLittleAsPlayed) {
+    // The one-bit voice's error lies above the band the words need; the search keeps it out
+    // of the band it measures (to 4.5 kHz) and the playback filter takes most of what lies
+    // above. Of the power the program plays of the spoken items, 5.8 % lies between 4 and
+    // 8 kHz (the synthesiser's own recordings: under 1 %); with the band of before (4 kHz) it
+    // was 9.0 %, with the filter of before (7 kHz) 10.2 %. And the whistle near the top (8 to
+    // 9 kHz) stays under 1 %.
+    constexpr int kRate = 44100;
+    std::vector<double> power;
+    int items = 0;
+    for (const char* name : {"banger.slb", "alphabet.slb"}) {
+        SlbLibrary lib;
+        ASSERT_EQ(lib.open(std::string(LETRAVOX_BUILD_DIR) + "/data/" + name), "");
+        for (const SlbListing& e : lib.entries()) {
+            std::vector<uint8_t> bits;
+            ASSERT_EQ(lib.load(e.key, bits), "") << e.key;
+            const std::vector<double> p =
+                power_spectrum(speaker_render_bits(bits.data(), bits.size(), kRate, 100));
+            power.resize(p.size(), 0.0);
+            for (size_t k = 0; k < p.size(); ++k) power[k] += p[k];
+            ++items;
+        }
+    }
+    ASSERT_GE(items, 50);
+    double all = 0, hiss = 0, whistle = 0;
+    for (size_t k = 1; k < power.size(); ++k) {
+        const double hz = static_cast<double>(k) * kRate / 2048;
+        all += power[k];
+        if (hz >= 4000 && hz < 8000) hiss += power[k];
+        if (hz >= 8000 && hz < 9000) whistle += power[k];
+    }
+    EXPECT_LT(hiss / all, 0.07);
+    EXPECT_LT(whistle / all, 0.01);
 }
