@@ -2,6 +2,7 @@
 // Voice benchmark: how well the default voice survives the one-bit conversion.
 //
 //   voice_bench ITEMS.tsv [--methods METHOD,...] [--noise KIND:DB,...] [--keep DIR]
+//   voice_bench --new-words [...]
 //
 // Every spoken item of the default voice (the list that the voice generator leaves in its work
 // folder) is converted by each one-bit method, rendered back through the program's playback
@@ -9,8 +10,11 @@
 // pocketsphinx-en-us) with a closed grammar of all the items' texts. The synthesiser's own
 // recordings go through the same recogniser as the reference. Prints, per method, the share
 // of items recognised as their own text, the bytes the libraries would take, the share of the
-// played sound's power between 8 and 9 kHz (a whistle a child hears), how often the bit flips
-// where the source is silent (below -50 dB of its peak), and the time the conversion took.
+// played sound's power between 4 and 8 kHz (hiss) and between 8 and 9 kHz (a whistle a child
+// hears), how often the bit flips where the source is silent (below -50 dB of its peak), the
+// time the conversion took, and the search's gate. --new-words takes, instead of the default
+// voice's items, 40 words a parent might add (animals, food, family, colours), made by the
+// synthesiser with the program's settings, with 40 words like them in the grammar besides.
 //
 // A METHOD is a preset (speech, song, microphone) or a method with its settings:
 //   schmitt[:HYSTERESIS%[:HIGHPASS_HZ[:PREEMPHASIS]]], adaptive[:...], sign, sigma-delta,
@@ -47,6 +51,7 @@
 #include <vector>
 
 #include "platform/speaker.hpp"
+#include "speech/synth.hpp"
 #include "voice/converter.hpp"
 #include "voice/slb_writer.hpp"
 
@@ -175,6 +180,22 @@ struct Method {
     std::string name;
     ConvertOptions opt;
 };
+
+// The second item set: words a child asks for that the default voice does not hold, made by
+// the synthesiser with the program's settings as a parent's own words are; and words that
+// sound somewhat like them, which the recogniser may choose but which are never said.
+const char* const kNewWords[] = {
+    "giraffe", "elephant", "monkey",  "tiger",   "lion",    "zebra",  "rabbit", "turtle",
+    "penguin", "puppy",    "kitten",  "horse",   "duck",    "frog",   "bear",   "pig",
+    "banana",  "apple",    "cookie",  "milk",    "cheese",  "pizza",  "carrot", "grapes",
+    "bread",   "water",    "grandma", "grandpa", "brother", "sister", "baby",   "uncle",
+    "red",     "blue",     "green",   "yellow",  "purple",  "pink",   "orange", "brown"};
+const char* const kDistractors[] = {
+    "laugh",   "telephone", "donkey",  "tickle", "line",   "zero",    "habit",  "turtleneck",
+    "pencil",  "poppy",     "mitten",  "house",  "truck",  "fog",     "pear",   "big",
+    "bandana", "able",      "cooking", "mill",   "choose", "pitcher", "parrot", "great",
+    "bed",     "waiter",    "grammar", "grant",  "bother", "system",  "maybe",  "hunger",
+    "bride",   "glue",      "queen",   "jello",  "person", "sink",    "orbit",  "brow"};
 
 std::vector<std::string> split(const std::string& s, char sep) {
     std::vector<std::string> parts;
@@ -435,7 +456,8 @@ struct Row {
     bool converted = false;
     size_t right = 0, bytes = 0, decoded = 0, flips = 0, worst_flips = 0;
     std::string worst_key;
-    double share = 0, seconds = 0;
+    double share = 0, hiss = 0, seconds = 0;
+    std::string gate;
     std::vector<std::string> heard;
 };
 
@@ -451,7 +473,9 @@ int main(int argc, char** argv) {
     std::string song_notes;
     const char* usage =
         "usage: voice_bench ITEMS.tsv [--methods schmitt:1,search,...] [--noise hiss:-40,...] "
-        "[--pad S] [--rate HZ] [--song SONG.tsv] [--keep DIR]";
+        "[--pad S] [--rate HZ] [--song SONG.tsv] [--keep DIR]\n"
+        "       voice_bench --new-words [the options but --song]";
+    bool new_words = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--methods" && i + 1 < argc) {
@@ -471,19 +495,40 @@ int main(int argc, char** argv) {
             pad = std::atof(argv[++i]);
         } else if (a == "--keep" && i + 1 < argc) {
             keep = argv[++i];
+        } else if (a == "--new-words") {
+            new_words = true;
         } else if (items_path.empty()) {
             items_path = a;
         } else {
             fail(usage);
         }
     }
-    if (items_path.empty()) fail(usage);
+    if (items_path.empty() == !new_words) fail(usage);
     std::vector<Method> chosen;
     for (const std::string& m : methods) chosen.push_back(parse_method(m));
 
+    char tmpl[] = "/tmp/voice_bench.XXXXXX";
+    std::string work = keep.empty() ? std::string(mkdtemp(tmpl)) : keep;
+    ::mkdir(work.c_str(), 0755);
+
     std::vector<Item> items;
     Item song;
-    {
+    if (new_words) {
+        const std::string dir = work + "/new-words";
+        ::mkdir(dir.c_str(), 0755);
+        for (const char* word : kNewWords) {
+            std::vector<short> pcm;
+            int rate = 0;
+            std::string err = synth_speak(word, pcm, rate);
+            if (!err.empty()) fail(std::string(word) + ": " + err);
+            std::vector<float> x(pcm.size());
+            for (size_t i = 0; i < pcm.size(); ++i) x[i] = static_cast<float>(pcm[i]) / 32768;
+            const std::string wav = dir + "/" + word + ".wav";
+            err = write_wav16(wav, x, rate);
+            if (!err.empty()) fail(err);
+            items.push_back({"", word, word, wav, words_of(word)});
+        }
+    } else {
         std::ifstream in(items_path);
         if (!in) fail("cannot read " + items_path);
         std::string line;
@@ -501,9 +546,6 @@ int main(int argc, char** argv) {
     }
     if (items.empty()) fail("no items in " + items_path);
 
-    char tmpl[] = "/tmp/voice_bench.XXXXXX";
-    std::string work = keep.empty() ? std::string(mkdtemp(tmpl)) : keep;
-    ::mkdir(work.c_str(), 0755);
     const std::string grammar = work + "/items.gram";
     {
         std::set<std::string> seen;
@@ -515,6 +557,9 @@ int main(int argc, char** argv) {
             g << (first ? "" : "\n    | ") << it.words;
             first = false;
         }
+        if (new_words)
+            for (const char* d : kDistractors)
+                if (seen.insert(d).second) g << "\n    | " << d;
         g << ";\n";
     }
 
@@ -552,12 +597,18 @@ int main(int argc, char** argv) {
     rows[0].dir = work + "/synthesiser";
     {
         std::vector<std::vector<float>> waves;
+        std::vector<double> power;
         for (size_t i = 0; i < items.size(); ++i) {
             std::vector<float> x;
             std::string err = resample_to(sources[i], kRate, x);
             if (!err.empty()) fail(err);
             waves.push_back(prepare(x, static_cast<unsigned>(i)));
+            err = resample_to(sources[i], kSpectrumRate, x);
+            if (!err.empty()) fail(err);
+            add_spectrum(x, power);
         }
+        rows[0].share = band_share(power, 8000, 9000);
+        rows[0].hiss = band_share(power, 4000, 8000);
         std::string err = write_wavs(rows[0].dir, waves);
         if (!err.empty()) fail(err);
     }
@@ -590,6 +641,13 @@ int main(int argc, char** argv) {
                                     static_cast<unsigned>(i)));
         }
         row.share = band_share(power, 8000, 9000);
+        row.hiss = band_share(power, 4000, 8000);
+        if (method.opt.method == OneBitMethod::search) {
+            char g[48];
+            std::snprintf(g, sizeof g, "%g dB%s", method.opt.search_gate_db,
+                          method.opt.search_noise_margin_db > 0 ? " +noise" : "");
+            row.gate = g;
+        }
         std::string err = write_wavs(row.dir, waves);
         if (!err.empty()) fail(err);
         rows.push_back(row);
@@ -598,7 +656,7 @@ int main(int argc, char** argv) {
     // The whole default voice as the voice generator converts it: the spoken items with the
     // speech preset, the song with the song preset, in this one thread; the best of three.
     double voice_seconds = 0;
-    if (noises.empty()) {
+    if (noises.empty() && !new_words) {
         std::vector<std::pair<const Audio*, ConvertOptions>> jobs;
         for (const Audio& a : sources)
             jobs.push_back({&a, convert_options_for(ConvertUse::speech)});
@@ -653,22 +711,27 @@ int main(int argc, char** argv) {
     }
     for (std::thread& t : threads) t.join();
 
-    std::printf("%zu items (the song left out), closed grammar of their texts", items.size());
+    if (new_words)
+        std::printf("%zu new words made by the synthesiser, closed grammar of them and %zu others",
+                    items.size(), std::size(kDistractors));
+    else
+        std::printf("%zu items (the song left out), closed grammar of their texts", items.size());
     for (const Noise& n : noises) std::printf(", %s at %g dB", n.kind.c_str(), n.db);
-    std::printf("\n\n%-22s %10s %7s %9s %7s %9s %14s %8s\n", "", "recognised", "", "bytes",
-                "packed", "8-9 kHz", "silent flips", "CPU s");
+    std::printf("\n\n%-22s %10s %7s %9s %7s %8s %8s %14s %8s  %s\n", "", "recognised", "", "bytes",
+                "packed", "4-8 kHz", "8-9 kHz", "silent flips", "CPU s", "gate");
     for (Row& row : rows) {
         for (size_t i = 0; i < items.size(); ++i) row.right += row.heard[i] == items[i].words;
         const double pct = 100.0 * static_cast<double>(row.right) / items.size();
         if (!row.converted) {
-            std::printf("%-22s %6zu/%-3zu %6.1f%%\n", row.name.c_str(), row.right, items.size(),
-                        pct);
+            std::printf("%-22s %6zu/%-3zu %6.1f%% %17s %7.2f%% %7.2f%%\n", row.name.c_str(),
+                        row.right, items.size(), pct, "", 100.0 * row.hiss, 100.0 * row.share);
             continue;
         }
-        std::printf("%-22s %6zu/%-3zu %6.1f%% %9zu %6.1f%% %8.2f%% %6.2f/item %7.2f\n",
+        std::printf("%-22s %6zu/%-3zu %6.1f%% %9zu %6.1f%% %7.2f%% %7.2f%% %6.2f/item %7.2f  %s\n",
                     row.name.c_str(), row.right, items.size(), pct, row.bytes,
-                    100.0 * row.bytes / row.decoded, 100.0 * row.share,
-                    static_cast<double>(row.flips) / items.size(), row.seconds);
+                    100.0 * row.bytes / row.decoded, 100.0 * row.hiss, 100.0 * row.share,
+                    static_cast<double>(row.flips) / items.size(), row.seconds,
+                    row.gate.empty() ? "-" : row.gate.c_str());
     }
     std::printf(
         "\nbytes: the items packed as the libraries store them; 8-9 kHz: share of the played "
@@ -680,7 +743,7 @@ int main(int argc, char** argv) {
         if (row.converted && row.worst_flips)
             std::printf("  %s: most silent flips in %s (%zu)\n", row.name.c_str(),
                         row.worst_key.c_str(), row.worst_flips);
-    if (noises.empty())
+    if (noises.empty() && !new_words)
         std::printf(
             "\nconverting the whole default voice (speech and song presets), one thread: "
             "%.2f s CPU\n",

@@ -19,7 +19,9 @@ namespace plat {
 namespace {
 
 constexpr double kDcCutHz = 20;
-constexpr double kConeCutHz = 7000;
+// The cone's two poles: at 4.5 kHz they take most of the one-bit speech's hiss (its error
+// lies above the band the words need) while a tone keeps its edge.
+constexpr double kConeCutHz = 4500;
 
 struct Stream {
     unsigned tone_divisor = 0;  // 0: no tone

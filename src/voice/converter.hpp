@@ -22,7 +22,7 @@ enum class OneBitMethod {
 
 // Bumped whenever what a preset makes of the same recording changes, so that stored
 // conversions (a cache of words) are made again.
-inline constexpr int VOICE_ENCODER_VERSION = 1;
+inline constexpr int VOICE_ENCODER_VERSION = 3;
 
 struct ConvertOptions {
     OneBitMethod method = OneBitMethod::schmitt;
@@ -32,7 +32,7 @@ struct ConvertOptions {
     double high_pass_hz = 200;
     double pre_emphasis = 0.97;
     // The search: paths kept (1 to 32; fewer are faster and less clear), and the loudness over
-    // 10 ms, against the peak, at or below which the bit holds still.
+    // 10 ms, against the loudest 10 ms, at or below which the bit holds still.
     int search_paths = 32;
     double search_gate_db = -30;
     double search_noise_margin_db = 0;  // above 0: the gate at least this far above the noise

@@ -34,7 +34,9 @@ constexpr double kLagWindowHz = 60;
 constexpr double kWhiteNoise = 1.0001;
 constexpr double kBandwidthExpansion = 0.9;
 
-constexpr double kBandHz = 4000;    // what the error is measured over
+// What the error is measured over: up to 4.5 kHz, where the playback filter's poles sit, so
+// that the error the search leaves lies above them, where that filter takes it off.
+constexpr double kBandHz = 4500;
 constexpr double kTrebleHz = 5500;  // where the treble penalty starts
 constexpr double kTrebleWeight = 0.6;
 
@@ -270,9 +272,14 @@ SearchPlan search_plan(const std::vector<float>& xf, double gate_db, double nois
         peak = std::max(peak, std::fabs(x[i]));
     }
 
-    // The gate: where the recording is quiet over 10 ms, the bit holds (no hang-over).
+    // The gate: where the recording is quiet over 10 ms, the bit holds (no hang-over). It is
+    // set against the loudest 10 ms rather than the peak sample: a peak stands 6 to 11 dB above
+    // the speech's loudness (a click stands higher still), and a gate that followed it would
+    // hold the bit through soft consonants.
     const std::vector<double> loud = moving_rms(x, kGateWindow);
-    double gate = peak * std::pow(10.0, gate_db / 20);
+    double loudest = 0;
+    for (double v : loud) loudest = std::max(loudest, v);
+    double gate = loudest * std::pow(10.0, gate_db / 20);
     if (noise_margin_db > 0) {
         // The noise floor, from the lead-in and the tail: what comes more than 0.1 s before the
         // first clearly loud sound (-20 dB) and after the last. Only a recording that has such

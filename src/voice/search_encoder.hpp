@@ -28,7 +28,7 @@ struct SearchPlan {
 };
 
 // x: the recording at the speaker's rate, trimmed and peak-normalised. gate_db: the level,
-// against the peak, at or below which the recording's 10 ms loudness holds the bit.
+// against its loudest 10 ms, at or below which the recording's 10 ms loudness holds the bit.
 // noise_margin_db, when above 0, raises the gate to that much above the recording's own noise
 // floor (the median loudness of its lead-in and tail, where they last 0.1 s or more), up to
 // -20 dB of the peak, for recordings whose pauses hiss.

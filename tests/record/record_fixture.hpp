@@ -97,10 +97,11 @@ inline std::vector<float> write_mic(const std::string& path, const std::vector<f
 
 // What a stretch of the microphone [from, to) becomes as the voice module's microphone setting
 // converts it, given the room around it [context_from, context_to): the bits of the kept
-// stretch, at the speaker's rate.
+// stretch, at the speaker's rate. `starts`, if given, receives the time (s, from the start of
+// mic) of the first bit: later than `from` where the conversion's trim cut into the stretch.
 inline std::vector<uint8_t> converted_stretch(const std::vector<float>& mic, size_t context_from,
                                               size_t context_to, size_t from, size_t to,
-                                              int rate = kRate) {
+                                              int rate = kRate, double* starts = nullptr) {
     Audio a;
     a.rate = rate;
     a.samples.assign(mic.begin() + static_cast<std::ptrdiff_t>(context_from),
@@ -119,6 +120,9 @@ inline std::vector<uint8_t> converted_stretch(const std::vector<float>& mic, siz
             std::clamp<long long>(k, 0, static_cast<long long>(bits.size())));
     };
     const std::string kept = bits.substr(at(from), at(to) - at(from));
+    if (starts)
+        *starts = static_cast<double>(context_from) / rate +
+                  static_cast<double>(at(from) + src.first) / SPEAKER_SAMPLE_RATE;
     std::vector<uint8_t> out((kept.size() + 7) / 8, 0);
     for (size_t k = 0; k < kept.size(); ++k)
         if (kept[k] == '1') out[k / 8] |= static_cast<uint8_t>(0x80 >> (k % 8));

@@ -110,14 +110,15 @@ TEST(RecordScreen, TwoTakesKeptAndOneSkippedAreSavedAndSaid) {
         // That stretch converted here as the voice module's microphone setting converts it,
         // given the room around it that the screen gave.
         const size_t at = starts_at[i].value("at", 0ul);
+        double bits_s = 0;
         const std::vector<uint8_t> bits =
             converted_stretch(s.mic_sound, at + results[i].value("context_from", 0ul),
-                              at + results[i].value("context_to", 0ul), from, to);
+                              at + results[i].value("context_to", 0ul), from, to, kRate, &bits_s);
         // And it sounds where the word is: its first and last changes of level fall within
-        // the word (the bits start at the stretch's start, at the speaker's rate).
+        // the word (the bits start at the stretch's start, or where the trim cut into it).
         const auto span = sounding_span(bits);
-        const double first_s = static_cast<double>(from) / kRate + span.first / SPEAKER_SAMPLE_RATE,
-                     last_s = static_cast<double>(from) / kRate + span.second / SPEAKER_SAMPLE_RATE;
+        const double first_s = bits_s + span.first / SPEAKER_SAMPLE_RATE,
+                     last_s = bits_s + span.second / SPEAKER_SAMPLE_RATE;
         EXPECT_GE(first_s, starts[i] - 0.03) << i;
         EXPECT_LE(first_s, starts[i] + 0.1) << i;
         EXPECT_LE(last_s, starts[i] + lengths[i] + 0.03) << i;

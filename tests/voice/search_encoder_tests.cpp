@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The search encoder: on a small spoken-like fixture its bits cost no more, under its own
-// measure, than the thresholds' bits; where the recording is quiet the bit holds; the gate that
-// follows the noise keeps a hissing pause still; and the default voice is made with the presets.
+// measure, than the thresholds' bits; where the recording is quiet (against its loudest stretch,
+// not its peak sample) the bit holds; the gate that follows the noise keeps a hissing pause
+// still; and the default voice is made with the presets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,6 +107,39 @@ std::vector<std::pair<size_t, size_t>> held_runs(const SearchPlan& plan) {
     return runs;
 }
 
+// The power spectrum of `x` summed over Hann-windowed frames of 2048 (half overlapping), by
+// a plain radix-2 transform: one value a bin, bin k at k * rate / 2048.
+std::vector<double> power_spectrum(const std::vector<float>& x) {
+    constexpr size_t kN = 2048;
+    std::vector<double> power(kN / 2 + 1, 0.0);
+    std::vector<std::complex<double>> a(kN);
+    for (size_t start = 0; start + kN <= x.size(); start += kN / 2) {
+        for (size_t j = 0; j < kN; ++j) {
+            const double hann = 0.5 - 0.5 * std::cos(2 * kPi * static_cast<double>(j) / kN);
+            a[j] = hann * x[start + j];
+        }
+        for (size_t i = 1, j = 0; i < kN; ++i) {
+            size_t bit = kN >> 1;
+            for (; j & bit; bit >>= 1) j ^= bit;
+            j ^= bit;
+            if (i < j) std::swap(a[i], a[j]);
+        }
+        for (size_t len = 2; len <= kN; len <<= 1) {
+            const std::complex<double> wl = std::polar(1.0, -2 * kPi / static_cast<double>(len));
+            for (size_t i = 0; i < kN; i += len) {
+                std::complex<double> w = 1;
+                for (size_t k = 0; k < len / 2; ++k, w *= wl) {
+                    const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
+                    a[i + k] = u + v;
+                    a[i + k + len / 2] = u - v;
+                }
+            }
+        }
+        for (size_t k = 0; k <= kN / 2; ++k) power[k] += std::norm(a[k]);
+    }
+    return power;
+}
+
 }  // namespace
 
 TEST(SearchEncoder, CostsNoMoreThanTheThresholdsUnderItsOwnMeasure) {
@@ -162,7 +196,7 @@ TEST(SearchEncoder, CostsNoMoreThanTheThresholdsUnderItsOwnMeasure) {
 TEST(SearchEncoder, ItsMeasureWeighsTheErrorAsDescribed) {
     // An error that is a sine of amplitude A (all bits 0 against a target of -1 - A sin) costs,
     // once the filters have settled, A^2/2 (|W|^2 |L|^2 + 0.6 |H|^2) a sample, where W is the
-    // hop's weighting filter, L the 4 kHz band and H the 5.5 kHz treble filter, both fourth-order
+    // hop's weighting filter, L the 4.5 kHz band and H the 5.5 kHz treble filter, both fourth-order
     // Butterworth by the bilinear transform (whose magnitude is exact in tan(w/2)).
     struct Case {
         double hz;
@@ -194,7 +228,7 @@ TEST(SearchEncoder, ItsMeasureWeighsTheErrorAsDescribed) {
             wz += v * std::polar(1.0, -w * i);
         }
         plan.weights.assign((n + SEARCH_HOP - 1) / SEARCH_HOP, taps);
-        const double band = std::tan(w / 2) / std::tan(kPi * 4000 / rate);
+        const double band = std::tan(w / 2) / std::tan(kPi * 4500 / rate);
         const double treble = std::tan(kPi * 5500 / rate) / std::tan(w / 2);
         const double l2 = 1 / (1 + std::pow(band, 8)), h2 = 1 / (1 + std::pow(treble, 8));
         const double expected = amp * amp / 2 * (std::norm(wz) * l2 + 0.6 * h2);
@@ -271,6 +305,58 @@ TEST(SearchEncoder, AHeldStretchGivesAConstantBit) {
         }
     }
     EXPECT_GT(flips_in(bits, at(0.05), at(0.13)), 100u);
+}
+
+TEST(SearchEncoder, AClickDoesNotSilenceASoftWord) {
+    // A click (one full-scale sample) and then a soft word whose peak is 20 dB below it: a
+    // murmur (a voiced consonant, 12 dB below the vowel's loudness) and a vowel, then a pause
+    // with faint noise 40 dB below the vowel. The gate is set against the loudest 10 ms, which
+    // the click's one sample barely raises (it is 1/sqrt(165) over the window, -22 dB), so the
+    // murmur is spoken; a gate set against the peak sample would be at -30 dB of the click and
+    // hold the bit all through it. The pauses stay still either way.
+    std::mt19937 rng(5);
+    std::normal_distribution<double> white(0.0, 1.0);
+    std::vector<float> x(at(0.5), 0.0f);
+    auto buzz = [&](size_t from, size_t to, double f0, double formant_hz, double rms) {
+        std::vector<double> v(to - from, 0.0);
+        double sum = 0;
+        for (size_t i = 0; i < v.size(); ++i) {
+            const double t = static_cast<double>(i) / SPEAKER_SAMPLE_RATE;
+            for (int h = 1; h * f0 < SPEAKER_SAMPLE_RATE / 2; ++h) {
+                const double f = h * f0;
+                v[i] += (1 / (1 + std::pow((f - formant_hz) / 200, 2)) + 0.05) / h *
+                        std::sin(2 * kPi * f * t + h);
+            }
+            v[i] += 0.01 * white(rng);
+            sum += v[i] * v[i];
+        }
+        const double g = rms / std::sqrt(sum / static_cast<double>(v.size()));
+        for (size_t i = 0; i < v.size(); ++i) x[from + i] = static_cast<float>(g * v[i]);
+    };
+    const double vowel_rms = 0.035;
+    buzz(at(0.20), at(0.38), 140, 700, vowel_rms);
+    float vowel_peak = 0;
+    for (size_t i = at(0.20); i < at(0.38); ++i) vowel_peak = std::max(vowel_peak, std::fabs(x[i]));
+    for (size_t i = at(0.20); i < at(0.38); ++i) x[i] *= 0.1f / vowel_peak;  // -20 dB
+    const double loudness = vowel_rms * 0.1 / vowel_peak;
+    buzz(at(0.10), at(0.20), 140, 300, loudness * std::pow(10.0, -12.0 / 20));
+    for (size_t i = at(0.38); i < x.size(); ++i)
+        x[i] = static_cast<float>(loudness * 0.01 * white(rng));
+    x[at(0.05)] = 1.0f;
+
+    SearchPlan plan;
+    const std::vector<uint8_t> bits = convert(x, convert_options_for(ConvertUse::speech), &plan);
+    // The murmur's level is about -38 dB of the peak, well under a peak-based gate at -30 dB.
+    for (size_t i = at(0.11); i < at(0.19); ++i) ASSERT_FALSE(plan.held[i]) << "sample " << i;
+    EXPECT_GT(flips_in(bits, at(0.11), at(0.19)), 100u);
+    EXPECT_GT(flips_in(bits, at(0.22), at(0.36)), 100u);
+    // Before the click, between it and the word, and after the word nothing sounds.
+    for (auto [from, to] : {std::pair{size_t{0}, at(0.04)}, std::pair{at(0.06), at(0.09)},
+                            std::pair{at(0.39), x.size()}}) {
+        for (size_t i = from; i < to; ++i) ASSERT_TRUE(plan.held[i]) << "sample " << i;
+        EXPECT_EQ(flips_in(bits, from, to), 0u);
+    }
+    EXPECT_EQ(bit_at(bits, 0), 0);
 }
 
 TEST(SearchEncoder, WithAPathForEverySequenceItFindsTheCheapest) {
@@ -408,4 +494,39 @@ TEST(SearchEncoder, TheDefaultVoiceIsMadeWithThePresets) {
         ++checked;
     }
     EXPECT_GE(checked, 5);
+}
+
+TEST(SearchEncoder, TheDefaultVoiceHissesLittleAsPlayed) {
+    // The one-bit voice's error lies above the band the words need; the search keeps it out
+    // of the band it measures (to 4.5 kHz) and the playback filter takes most of what lies
+    // above. Of the power the program plays of the spoken items, 5.8 % lies between 4 and
+    // 8 kHz (the synthesiser's own recordings: under 1 %); with the band of before (4 kHz) it
+    // was 9.0 %, with the filter of before (7 kHz) 10.2 %. And the whistle near the top (8 to
+    // 9 kHz) stays under 1 %.
+    constexpr int kRate = 44100;
+    std::vector<double> power;
+    int items = 0;
+    for (const char* name : {"banger.slb", "alphabet.slb"}) {
+        SlbLibrary lib;
+        ASSERT_EQ(lib.open(std::string(LETRAVOX_BUILD_DIR) + "/data/" + name), "");
+        for (const SlbListing& e : lib.entries()) {
+            std::vector<uint8_t> bits;
+            ASSERT_EQ(lib.load(e.key, bits), "") << e.key;
+            const std::vector<double> p =
+                power_spectrum(speaker_render_bits(bits.data(), bits.size(), kRate, 100));
+            power.resize(p.size(), 0.0);
+            for (size_t k = 0; k < p.size(); ++k) power[k] += p[k];
+            ++items;
+        }
+    }
+    ASSERT_GE(items, 50);
+    double all = 0, hiss = 0, whistle = 0;
+    for (size_t k = 1; k < power.size(); ++k) {
+        const double hz = static_cast<double>(k) * kRate / 2048;
+        all += power[k];
+        if (hz >= 4000 && hz < 8000) hiss += power[k];
+        if (hz >= 8000 && hz < 9000) whistle += power[k];
+    }
+    EXPECT_LT(hiss / all, 0.07);
+    EXPECT_LT(whistle / all, 0.01);
 }
