@@ -97,6 +97,7 @@ struct TakeResult {
     size_t from = 0, to = 0;                  // the part kept, in samples of the take
     size_t context_from = 0, context_to = 0;  // the part the conversion was given
     std::vector<uint8_t> bits;                // the one-bit recording
+    std::vector<float> clear;                 // its clear sound (voice/clear_sound.hpp)
 };
 
 // Trims the take to the voice, then levels and converts it as suits a microphone recording;
@@ -105,9 +106,9 @@ TakeResult take_finish(const Take& t);
 
 struct Audio;
 // The one place that says how a microphone recording becomes one-bit sound: `in` converted,
-// and the bits of its samples keep_from to keep_to kept.
+// and the bits of its samples keep_from to keep_to kept; with `clear`, their clear sound.
 std::string record_convert(const Audio& in, size_t keep_from, size_t keep_to,
-                           std::vector<uint8_t>& bits);
+                           std::vector<uint8_t>& bits, std::vector<float>* clear = nullptr);
 
 // --- The parent's libraries ------------------------------------------------------------------
 

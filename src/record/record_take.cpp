@@ -8,6 +8,7 @@
 
 #include "platform/speaker.hpp"
 #include "record/record.hpp"
+#include "voice/clear_sound.hpp"
 #include "voice/converter.hpp"
 #include "voice/slb_writer.hpp"
 
@@ -116,7 +117,7 @@ float take_level(const Take& t) {
 }
 
 std::string record_convert(const Audio& in, size_t keep_from, size_t keep_to,
-                           std::vector<uint8_t>& bits) {
+                           std::vector<uint8_t>& bits, std::vector<float>* clear) {
     // The setting the voice module has measured to suit a microphone's recordings. It tells
     // the room's noise from the lead-in and the tail, so it is given some of each, and what it
     // makes of them is cut off afterwards.
@@ -138,6 +139,10 @@ std::string record_convert(const Audio& in, size_t keep_from, size_t keep_to,
     for (size_t k = from; k < to; ++k)
         if ((all[k >> 3] >> (7 - (k & 7))) & 1)
             bits[(k - from) >> 3] |= static_cast<uint8_t>(0x80 >> ((k - from) & 7));
+    // The clear sound of just the bits kept, levelled as a library's companion levels it.
+    if (clear)
+        return clear_fit(source.samples, SPEAKER_SAMPLE_RATE, source.first + from, bits.size(),
+                         *clear);
     return "";
 }
 
@@ -168,7 +173,8 @@ TakeResult take_finish(const Take& t) {
     a.rate = t.rate;
     a.samples.assign(t.samples.begin() + static_cast<std::ptrdiff_t>(r.context_from),
                      t.samples.begin() + static_cast<std::ptrdiff_t>(r.context_to));
-    std::string err = record_convert(a, r.from - r.context_from, r.to - r.context_from, r.bits);
+    std::string err =
+        record_convert(a, r.from - r.context_from, r.to - r.context_from, r.bits, &r.clear);
     if (!err.empty()) {
         r.error = "THE TAKE COULD NOT BE CONVERTED: " + err;
         return r;

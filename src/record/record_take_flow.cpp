@@ -12,9 +12,13 @@
 #include "platform/trace.hpp"
 #include "record/record_internal.hpp"
 #include "speech/speech.hpp"
+#include "voice/clear_sound.hpp"
 #include "voice/slb_writer.hpp"
 
 namespace recscreen {
+
+// The waiting take's clear sound, beside take_bits.
+std::vector<float> take_clear;
 
 void play_bits(const std::vector<uint8_t>& bits, bool own) {
     if (bits.empty()) return;
@@ -22,8 +26,12 @@ void play_bits(const std::vector<uint8_t>& bits, bool own) {
     trace_event("take_play", {{"bytes", static_cast<unsigned>(n)},
                               {"ms", static_cast<double>(speaker_bytes_duration_us(n)) / 1000.0},
                               {"take", own}});
-    // The same one-bit path as the program's speech; any key stops it here.
-    speaker_play_bits(bits.data(), n, true);
+    // The same paths as the program's speech, in the sound it is set to; any key stops it.
+    if (&bits == &take_bits && speech_sound() == SpeechSound::clear &&
+        take_clear.size() == clear_frames_for(n))
+        speaker_play_samples(take_clear.data(), take_clear.size(), CLEAR_RATE, n, true);
+    else
+        speaker_play_bits(bits.data(), n, true);
 }
 
 // Enter: the waiting take becomes the item's recording, saved at once.
@@ -132,6 +140,7 @@ void record_take_end(Take& t, bool cancelled) {
         return;
     }
     take_bits = std::move(r.bits);
+    take_clear = std::move(r.clear);
     take_waiting = true;
     draw_status();
     std::string note = "ENTER KEEPS IT, R RECORDS AGAIN, P PLAYS IT AGAIN.";

@@ -8,6 +8,7 @@
 #include "platform/trace.hpp"
 #include "speech/slb_internal.hpp"
 #include "speech/speech.hpp"
+#include "speech/word_voice.hpp"
 #if LETRAVOX_SYNTH
 #include "voice/clear_sound.hpp"
 #endif
@@ -73,9 +74,35 @@ void speech_clear_load(const char* key) {
     }
 }
 
+void speech_clear_load_from(const std::string& library_path, const std::string& key,
+                            size_t nbytes) {
+    slb_clear_samples.clear();
+    if (g_sound != SpeechSound::clear) return;
+    // A parent's words are said now and then: the companion is opened for each.
+    const std::string path = clear_companion_path(library_path);
+    ClearCompanion companion;
+    std::string problem = companion.open(path);
+    if (problem.empty()) {
+        problem = companion.read(key, nbytes, slb_clear_samples);
+        if (!problem.empty()) problem = path + ": " + problem;
+    }
+    if (!problem.empty()) {
+        slb_clear_samples.clear();
+        const size_t slash = library_path.rfind('/');
+        tell_once(slash == std::string::npos ? library_path : library_path.substr(slash + 1), path,
+                  problem);
+    }
+}
+
 #else  // a build without libsndfile in the program has the one-bit sound alone
 
 void speech_clear_forget() {}
+
+void speech_clear_load_from(const std::string&, const std::string&, size_t) {
+    slb_clear_samples.clear();
+    if (g_sound != SpeechSound::clear) return;
+    tell_once(WORDS_LIBRARY, "", "this build has no clear sound");
+}
 
 void speech_clear_load(const char*) {
     slb_clear_samples.clear();

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "speech/slb_directory.hpp"
@@ -39,6 +40,9 @@ extern bool slb_played_clear;
 void speech_clear_load(const char* key);
 // The open library changed: its companion is looked for afresh.
 void speech_clear_forget();
+// The same for an item of another library than the open one (a parent's words.slb): its
+// clear sound from the companion beside `library_path`, under the directory's `key`.
+void speech_clear_load_from(const std::string& library_path, const std::string& key, size_t nbytes);
 
 // Copies the zero-terminated text at `from`, at most `max` characters of it, and a terminating
 // zero, so that a caller's long or unterminated text is never read past what is needed.

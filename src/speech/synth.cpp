@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "speech/synth_settings.hpp"
+#include "voice/clear_sound.hpp"
 #include "voice/converter.hpp"
 
 // The library opens a sound device (the sound server, else ALSA) when it starts, whatever
@@ -34,8 +35,11 @@ namespace {
 
 // The converter, with the preset the default voice's speech is made with. Its version goes
 // into the cache's key, so that words kept from another converter are made again.
-std::string encode_for_speaker(const Audio& audio, std::vector<uint8_t>& bits) {
-    return convert_audio(audio, convert_options_for(ConvertUse::speech), bits);
+std::string encode_for_speaker(const Audio& audio, std::vector<uint8_t>& bits,
+                               std::vector<float>* clear) {
+    const ConvertOptions opt = convert_options_for(ConvertUse::speech);
+    if (clear) return convert_with_clear(audio, opt, bits, *clear);
+    return convert_audio(audio, opt, bits);
 }
 
 // Longer than any word takes, for a synthesiser that hangs.
@@ -198,8 +202,10 @@ std::string synth_speak(const std::string& utf8, std::vector<short>& samples, in
     return "";
 }
 
-std::string synth_make(const std::string& utf8, std::vector<uint8_t>& bits) {
+std::string synth_make(const std::string& utf8, std::vector<uint8_t>& bits,
+                       std::vector<float>* clear) {
     bits.clear();
+    if (clear) clear->clear();
     std::vector<short> samples;
     int rate = 0;
     std::string err = synth_speak(utf8, samples, rate);
@@ -209,7 +215,7 @@ std::string synth_make(const std::string& utf8, std::vector<uint8_t>& bits) {
     audio.samples.reserve(samples.size());
     for (short s : samples) audio.samples.push_back(static_cast<float>(s) / 32768.0f);
     if (audio.samples.empty()) return "";  // nothing to say, as for a sign it does not name
-    return encode_for_speaker(audio, bits);
+    return encode_for_speaker(audio, bits, clear);
 }
 
 #else  // a build without the synthesiser
@@ -228,8 +234,9 @@ std::string synth_speak(const std::string&, std::vector<short>& samples, int& ra
     return "this build has no speech synthesiser";
 }
 
-std::string synth_make(const std::string&, std::vector<uint8_t>& bits) {
+std::string synth_make(const std::string&, std::vector<uint8_t>& bits, std::vector<float>* clear) {
     bits.clear();
+    if (clear) clear->clear();
     return "this build has no speech synthesiser";
 }
 

@@ -23,5 +23,7 @@ std::string synth_speak(const std::string& utf8, std::vector<short>& samples, in
 // Makes the one-bit recording of `utf8` (a word, or one character for its name). Each word is
 // made by a synthesiser started for it alone, so that a word sounds the same whatever was made
 // before it. Returns "" or the message (no synthesiser in this build, or it cannot be
-// started).
-std::string synth_make(const std::string& utf8, std::vector<uint8_t>& bits);
+// started). With `clear`, also the word's clear sound: the synthesiser's own audio where the
+// bits were made from, exactly as long as they are (voice/clear_sound.hpp).
+std::string synth_make(const std::string& utf8, std::vector<uint8_t>& bits,
+                       std::vector<float>* clear = nullptr);

@@ -74,12 +74,12 @@ void trace_said(const char* text, int result, const char* source, int cached = -
     }
 }
 
-// Plays a recording through the module's play buffer.
+// Plays a recording through the module's play buffer, in the clear sound when the caller
+// has left one of its length in slb_clear_samples and the sound is clear.
 void play_recording(const std::vector<uint8_t>& bits) {
     if (!speech_buffer2) return;
     const size_t n = std::min<size_t>(bits.size(), SPEECH_BUFFER_SIZE);
     if (n) std::memcpy(speech_buffer2, bits.data(), n);
-    slb_clear_samples.clear();
     speech_params->play_seg = speech_buffer2;
     speech_params->play_length = static_cast<uint16_t>(n);
     slb_play();
@@ -92,8 +92,9 @@ std::string words_key_as_word(const std::string& key) {
 }
 
 std::string words_library_load(const std::string& path, const std::string& text,
-                               std::vector<uint8_t>& bits) {
+                               std::vector<uint8_t>& bits, std::string* key) {
     bits.clear();
+    if (key) key->clear();
     // Not waiting on a pipe or a device that may stand in the file's place: only a regular
     // file is read.
     int fd;
@@ -129,6 +130,7 @@ std::string words_library_load(const std::string& path, const std::string& text,
         const int16_t r =
             slb_read_item(fd, found->item_offset, item, packed.data(), bits.data(), length);
         bits.resize(r == SLB_OK ? length : 0);
+        if (key && r == SLB_OK) *key = found->name;
         if (r == SLB_NO_ITEM || r == SLB_WRONG_KIND) {
             err = path + ": the word's item is damaged";
         } else if (r == SLB_CUT_SHORT) {
@@ -207,7 +209,9 @@ bool speech_say_from_words(const char* text) {
     if (path.empty()) return false;
     words_library_problem();
     std::vector<uint8_t> bits;
-    if (!words_library_load(path, text, bits).empty()) return false;
+    std::string key;
+    if (!words_library_load(path, text, bits, &key).empty()) return false;
+    speech_clear_load_from(path, key, bits.size());
     play_recording(bits);
     trace_said(text, SLB_OK, WORDS_LIBRARY);
     return true;
@@ -247,14 +251,17 @@ uint16_t speech_say_made(const char* text) {
     if (!text || !*text) return 0;
     const std::string said = speech_made_text(text);
     std::vector<uint8_t> bits;
+    // The synthesiser's own audio, the word's clear sound: kept beside its bits in either
+    // sound, so that whether a word was made or taken from the cache never hangs on the sound.
+    std::vector<float> clear;
     bool cached = false;
     std::string err;
     if (synth_built()) {
         const std::string id = speech_made_id(text);
-        cached = word_cache_load(id, bits);
+        cached = word_cache_load(id, bits, &clear);
         if (!cached) {
-            err = synth_make(said, bits);
-            if (err.empty()) word_cache_store(id, bits);
+            err = synth_make(said, bits, &clear);
+            if (err.empty()) word_cache_store(id, bits, clear);
         }
     } else {
         err = synth_make(said, bits);
@@ -269,6 +276,8 @@ uint16_t speech_say_made(const char* text) {
         trace_said(text, SLB_NO_ITEM, "none");
         return 0;
     }
+    slb_clear_samples.clear();
+    if (speech_sound() == SpeechSound::clear) slb_clear_samples = std::move(clear);
     play_recording(bits);
     trace_said(text, SLB_OK, "synth", cached ? 1 : 0);
     return slb_bytes_played;

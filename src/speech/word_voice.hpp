@@ -47,5 +47,6 @@ std::string words_key_as_word(const std::string& key);
 
 // The recording of `text` in the words library at `path`, read as speech_say_from_words reads
 // it. Returns "" or why there is none.
+// With `key`, also the directory's key of the word's entry.
 std::string words_library_load(const std::string& path, const std::string& text,
-                               std::vector<uint8_t>& bits);
+                               std::vector<uint8_t>& bits, std::string* key = nullptr);

@@ -110,6 +110,15 @@ std::string clear_fit(const std::vector<float>& source, double rate, size_t firs
     return "";
 }
 
+std::string convert_with_clear(const Audio& in, const ConvertOptions& opt,
+                               std::vector<uint8_t>& bits, std::vector<float>& clear) {
+    clear.clear();
+    ConvertSource source;
+    std::string err = convert_audio(in, opt, bits, &source);
+    if (!err.empty()) return err;
+    return clear_fit(source.samples, SPEAKER_SAMPLE_RATE, source.first, bits.size(), clear);
+}
+
 std::string clear_write(const std::string& path, const std::vector<ClearItem>& items) {
     std::ostringstream index;
     index << kIndexMagic << '\n' << items.size() << '\n';
@@ -217,6 +226,11 @@ const ClearCompanion::Entry* ClearCompanion::find(const std::string& key) const 
 
 bool ClearCompanion::has(const std::string& key) const {
     return find(key) != nullptr;
+}
+
+bool ClearCompanion::has(const std::string& key, size_t nbytes) const {
+    const Entry* e = find(key);
+    return e && e->nbytes == nbytes;
 }
 
 std::string ClearCompanion::read(const std::string& key, size_t nbytes, std::vector<float>& out) {

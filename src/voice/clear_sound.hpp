@@ -15,13 +15,14 @@
 #include <vector>
 
 #include "platform/speaker.hpp"
+#include "voice/converter.hpp"
 
 // Opus codes wideband speech at 16 kHz, which keeps everything up to the speaker's own
 // 8.3 kHz limit.
 inline constexpr int CLEAR_RATE = 16000;
 
 // How many companion samples an item of `nbytes` one-bit bytes has: its length in time.
-inline size_t clear_frames_for(size_t nbytes) {
+constexpr size_t clear_frames_for(size_t nbytes) {
     // 8 bits of 72 timer counts each a byte, rounded to the nearest sample.
     const uint64_t counts = static_cast<uint64_t>(nbytes) * 576 * CLEAR_RATE;
     return static_cast<size_t>((counts + SPEAKER_TIMER_HZ / 2) / SPEAKER_TIMER_HZ);
@@ -44,6 +45,12 @@ struct ClearItem {
 std::string clear_fit(const std::vector<float>& source, double rate, size_t first, size_t nbytes,
                       std::vector<float>& out);
 
+// The whole conversion of `in` (as convert_audio), and the item's clear sound beside its bits:
+// the same trimmed stretch of the recording, levelled, exactly as long as the bits. What
+// every maker of companions converts with.
+std::string convert_with_clear(const Audio& in, const ConvertOptions& opt,
+                               std::vector<uint8_t>& bits, std::vector<float>& clear);
+
 // Writes the companion to `path` through a temporary file in the same folder, renamed into
 // place, so a failure leaves what was there. Returns "" or the message.
 std::string clear_write(const std::string& path, const std::vector<ClearItem>& items);
@@ -63,6 +70,8 @@ class ClearCompanion {
     bool is_open() const { return file_ != nullptr; }
     // Whether it holds an item of this key (compared as the library's reader compares keys).
     bool has(const std::string& key) const;
+    // Whether it holds that item made for a recording of `nbytes` bytes, which it would play.
+    bool has(const std::string& key, size_t nbytes) const;
     // The item's samples, exactly clear_frames_for(nbytes) of them. "" or why not: no such
     // key, a length that is not the library's item's, or damaged audio.
     std::string read(const std::string& key, size_t nbytes, std::vector<float>& out);

@@ -5,6 +5,7 @@
 
 #include "record/record.hpp"
 #include "record/record_fixture.hpp"
+#include "voice/clear_sound.hpp"
 #include "voice/slb_writer.hpp"
 
 using namespace recordtest;
@@ -76,6 +77,16 @@ TEST(Take, KeepsTheVoiceWithALittleAroundIt) {
     EXPECT_LE(r.context_from, r.from);
     EXPECT_GE(r.context_to, r.to);
     EXPECT_EQ(r.bits, converted_stretch(t.samples, r.context_from, r.context_to, r.from, r.to));
+    // Its clear sound: as long as the bits, levelled, and the voice from where they start.
+    ASSERT_EQ(r.clear.size(), clear_frames_for(r.bits.size()));
+    float peak = 0;
+    size_t loud = r.clear.size();
+    for (size_t i = 0; i < r.clear.size(); ++i) {
+        peak = std::max(peak, std::fabs(r.clear[i]));
+        if (loud == r.clear.size() && std::fabs(r.clear[i]) > 0.1f) loud = i;
+    }
+    EXPECT_NEAR(peak, 0.9f, 0.01f);
+    EXPECT_LT(static_cast<double>(loud) / CLEAR_RATE, 0.15) << "the voice starts at once";
     EXPECT_FALSE(r.clipped);
     EXPECT_FALSE(r.quiet);
 }

@@ -10,6 +10,7 @@
 
 #include "speech/slb_directory.hpp"
 #include "speech/synth.hpp"
+#include "speech/word_voice.hpp"
 #include "speech_fixture.hpp"
 #include "support/slb_fixture.hpp"
 #include "voice/clear_sound.hpp"
@@ -85,13 +86,15 @@ class ClearFacade : public SpeechTest {
         speech_buffer2 = play.data();
         speech_set_sound(SpeechSound::clear);
     }
-    std::vector<nlohmann::json> clear_events() {
+    std::vector<nlohmann::json> clear_events() { return events("clear_sound"); }
+    // The trace's events of one name; the run goes on untraced.
+    std::vector<nlohmann::json> events(const std::string& ev) {
         platform_end(0, "test");
         std::vector<nlohmann::json> out;
         std::ifstream in(dir.path() + "/trace.jsonl");
         for (std::string line; std::getline(in, line);) {
             auto e = nlohmann::json::parse(line);
-            if (e.value("ev", "") == "clear_sound") out.push_back(e);
+            if (e.value("ev", "") == ev) out.push_back(e);
         }
         begin();
         return out;
@@ -151,6 +154,42 @@ TEST_F(ClearFacade, ACompanionOfOtherRecordingsIsNotPlayed) {
     EXPECT_TRUE(slb_played_clear);
     speech_close();
     EXPECT_EQ(clear_events().size(), 1u);
+}
+
+// A parent's words: a words.slb word plays its companion, a made word the synthesiser's own
+// audio, kept in the cache beside its bits; what the trace says is the same in either sound.
+TEST_F(ClearFacade, AParentsWordsPlayTheirClearSoundWithTheSameTrace) {
+    if (!synth_built()) GTEST_SKIP() << "built without the synthesiser";
+    ::setenv("XDG_CACHE_HOME", (dir.path() + "/cache").c_str(), 1);
+    write("words.slb", testsupport::make_slb({{"CAT", a}}));
+    ClearItem cat{"CAT", a.size(), std::vector<float>(clear_frames_for(a.size()), 0.25f)};
+    ASSERT_EQ(clear_write(dir.path() + "/words.clear.opus", {cat}), "");
+    start_traced();
+    // Made once in the speaker's sound: the cache keeps its clear sound too.
+    speech_set_sound(SpeechSound::speaker);
+    ASSERT_GT(speech_say_made("DOG"), 0);
+    for (SpeechSound sound : {SpeechSound::speaker, SpeechSound::clear}) {
+        const bool clear = sound == SpeechSound::clear;
+        SCOPED_TRACE(clear ? "clear" : "speaker");
+        speech_set_sound(sound);
+        ASSERT_TRUE(speech_say_from_words("CAT"));
+        EXPECT_EQ(slb_played_clear, clear);
+        EXPECT_GT(speech_say_made("DOG"), 0);
+        EXPECT_EQ(slb_played_clear, clear) << "from the cache";
+    }
+    ::unsetenv("XDG_CACHE_HOME");
+    // The made one, then CAT and DOG in each sound.
+    std::vector<nlohmann::json> said = events("say");
+    ASSERT_EQ(said.size(), 5u);
+    for (auto& e : said) {
+        e.erase("t");
+        e.erase("seq");
+    }
+    EXPECT_EQ(said[1].value("source", ""), "words.slb");
+    EXPECT_EQ(said[2].value("cached", false), true);
+    EXPECT_EQ(said[1], said[3]);
+    EXPECT_EQ(said[2], said[4]);
+    EXPECT_TRUE(clear_events().empty());
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST_F(WordCache, ADamagedOrForeignFileIsNeverTaken) {
     const auto cat = bytes(500, 9);
     ASSERT_TRUE(word_cache_store(id, cat));
     const std::string path = word_cache_path(id), good = read_file(path);
-    ASSERT_EQ(good.size(), 20 + id.size() + cat.size());
+    ASSERT_EQ(good.size(), 24 + id.size() + cat.size());
     struct Case {
         const char* what;
         std::string bytes;
@@ -92,7 +92,7 @@ TEST_F(WordCache, ADamagedOrForeignFileIsNeverTaken) {
     std::string flipped = good, magic = good, other_id = good, longer = good + "x";
     flipped[good.size() - 10] ^= 0x40;
     magic[0] = 'X';
-    other_id[20] = 'b';  // "bat": a hash shared with another text cannot mix them up
+    other_id[24] = 'b';  // "bat": a hash shared with another text cannot mix them up
     std::string huge = good;
     huge[12] = '\xFF', huge[13] = '\xFF';  // a recording longer than the play buffer
     const Case cases[] = {
@@ -103,7 +103,7 @@ TEST_F(WordCache, ADamagedOrForeignFileIsNeverTaken) {
         {"another id", other_id},
         {"longer than the buffer", huge},
         {"empty", ""},
-        {"the header only", good.substr(0, 20)},
+        {"the header only", good.substr(0, 24)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,7 +3,8 @@
 // writes what it plays to a file), builds only over a regular file or a new name that is none
 // of its inputs, refuses inputs that are FIFOs, leaves no temporary file when interrupted or
 // when the disk is full, lists a library of gigabytes without reading it into memory, and finds
-// and lists keys beyond ASCII as the program reads them.
+// and lists keys beyond ASCII as the program reads them; and it writes, lists, extracts and
+// plays each library's clear sound companion.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sndfile.h>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,6 +27,7 @@
 #include "slbtool/slb_library.hpp"
 #include "support/headless_run.hpp"
 #include "support/process.hpp"
+#include "voice/clear_sound.hpp"
 
 namespace fs = std::filesystem;
 using testsupport::ProcessOptions;
@@ -418,6 +421,175 @@ TEST(SlbtoolList, ALibraryOfGigabytesIsListedWithoutReadingItIntoMemory) {
     EXPECT_EQ(all.exit_code, 0) << all.err;
     EXPECT_TRUE(fs::exists(s.dir.path() + "/all/HI.wav"));
     EXPECT_LT(all.max_rss_kb, 200 * 1024);
+}
+
+// The WAV's frames at its rate, or -1 when it cannot be read.
+long long wav_frames(const std::string& path, int& rate) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (!f) return -1;
+    sf_close(f);
+    rate = info.samplerate;
+    return info.frames;
+}
+
+// Each entry's key and decoded length, as the program loads them.
+std::vector<std::pair<std::string, size_t>> items_of(const std::string& lib) {
+    SlbLibrary l;
+    EXPECT_EQ(l.open(lib), "");
+    std::vector<std::pair<std::string, size_t>> out;
+    for (const SlbListing& e : l.entries()) out.push_back({e.key, e.decoded_bytes});
+    return out;
+}
+
+TEST(SlbtoolClear, BuildWritesACompanionWhoseEveryItemIsItsItemsLength) {
+    Sources s;
+    const std::string companion = s.dir.path() + "/banger.clear.opus";
+    ASSERT_TRUE(fs::exists(companion)) << "written beside the library";
+    ClearCompanion c;
+    ASSERT_EQ(c.open(companion), "");
+    const auto items = items_of(s.lib);
+    ASSERT_EQ(items.size(), 2u);
+    for (const auto& [key, nbytes] : items) {
+        SCOPED_TRACE(key);
+        std::vector<float> x;
+        ASSERT_EQ(c.read(key, nbytes, x), "");
+        EXPECT_EQ(x.size(), clear_frames_for(nbytes));
+        // The recording itself, levelled as the conversion levels it: loud, not silence.
+        float peak = 0;
+        for (float v : x) peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(peak, 0.6f);
+        EXPECT_NE(c.read(key, nbytes + 1, x), "") << "not another recording's";
+    }
+    // Built again without it, the earlier companion (now of other recordings) goes.
+    ProcessResult r = slbtool({"build", s.lib, s.dir.path() + "/in", "--no-clear"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_FALSE(fs::exists(companion));
+    const std::string other = s.dir.path() + "/other.slb";
+    r = slbtool({"build", other, "--manifest", s.manifest, "--no-clear"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_FALSE(fs::exists(s.dir.path() + "/other.clear.opus"));
+}
+
+TEST(SlbtoolClear, ListMarksWhichItemsTheCompanionPlays) {
+    Sources s;
+    // BYE recorded again longer, with the companion of the first build kept beside it.
+    const std::string kept = s.dir.path() + "/kept.opus";
+    fs::copy_file(s.dir.path() + "/banger.clear.opus", kept);
+    write_wav(s.dir.path() + "/in/bye.wav", 0.7, 500);
+    ProcessResult r = slbtool({"build", s.lib, s.dir.path() + "/in"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    struct Case {
+        const char* what;
+        std::string companion;  // copied over the built one; "" removes it
+        const char *hi, *bye;
+    };
+    const Case cases[] = {
+        {"the companion built with it", "", "yes", "yes"},
+        {"the companion of the earlier build", kept, "yes", "stale"},
+        {"no companion", "-", "no", "no"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string companion = s.dir.path() + "/banger.clear.opus";
+        if (c.companion == "-")
+            fs::remove(companion);
+        else if (!c.companion.empty())
+            fs::copy_file(c.companion, companion, fs::copy_options::overwrite_existing);
+        ProcessResult l = slbtool({"list", s.lib});
+        ASSERT_EQ(l.exit_code, 0) << l.err;
+        std::stringstream ss(l.out);
+        std::string header, line;
+        std::getline(ss, header);
+        EXPECT_EQ(header.substr(header.size() - 5), "clear") << l.out;
+        std::map<std::string, std::string> marks;
+        while (std::getline(ss, line)) {
+            EXPECT_EQ(line.size(), header.size()) << l.out;
+            const size_t last = line.find_last_of(' ');
+            marks[line.substr(0, line.find(' '))] = line.substr(last + 1);
+        }
+        EXPECT_EQ(marks["HI"], c.hi) << l.out;
+        EXPECT_EQ(marks["BYE"], c.bye) << l.out;
+    }
+}
+
+TEST(SlbtoolClear, ExtractWritesTheClearSoundForExactlyTheItemsDuration) {
+    Sources s;
+    const auto items = items_of(s.lib);
+    struct Case {
+        int rate;
+        bool all;
+    };
+    for (const Case& c : {Case{44100, false}, Case{16000, false}, Case{22050, true}}) {
+        SCOPED_TRACE(c.rate);
+        const std::string out = s.dir.path() + "/x" + std::to_string(c.rate);
+        for (const auto& [key, nbytes] : items) {
+            const std::string wav = c.all ? out + "/" + key + ".wav" : out + key + ".wav";
+            if (!c.all) {
+                ProcessResult r = slbtool({"extract", s.lib, key, wav, "--sound", "clear", "--rate",
+                                           std::to_string(c.rate)});
+                ASSERT_EQ(r.exit_code, 0) << r.err;
+            } else if (!fs::exists(out)) {
+                ProcessResult r = slbtool({"extract", s.lib, "--all", out, "--sound", "clear",
+                                           "--rate", std::to_string(c.rate)});
+                ASSERT_EQ(r.exit_code, 0) << r.err;
+            }
+            int rate = 0;
+            const long long frames = wav_frames(wav, rate);
+            EXPECT_EQ(rate, c.rate);
+            EXPECT_EQ(frames, static_cast<long long>(std::ceil(static_cast<double>(nbytes) * 8 *
+                                                               c.rate / SPEAKER_SAMPLE_RATE)))
+                << key;
+        }
+    }
+    // Without a companion it says so, and writes nothing.
+    fs::remove(s.dir.path() + "/banger.clear.opus");
+    const std::string none = s.dir.path() + "/none.wav";
+    ProcessResult r = slbtool({"extract", s.lib, "HI", none, "--sound", "clear"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("banger.clear.opus"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(none));
+    r = slbtool({"extract", s.lib, "HI", none, "--sound", "loud"});
+    EXPECT_EQ(r.exit_code, 2) << "an unknown sound is a usage error";
+}
+
+TEST(SlbtoolClear, PlayGivesTheDeviceTheCompanionsSoundNotTheBits) {
+    const std::string lib = std::string(LETRAVOX_BUILD_DIR) + "/data/banger.slb";
+    SlbLibrary reader;
+    ASSERT_EQ(reader.open(lib), "");
+    std::vector<uint8_t> bits;
+    ASSERT_EQ(reader.load("HI", bits), "");
+    ClearCompanion c;
+    ASSERT_EQ(c.open(clear_companion_path(lib)), "");
+    std::vector<float> x;
+    ASSERT_EQ(c.read("HI", bits.size(), x), "");
+
+    TempDir dir;
+    const std::string played = dir.path() + "/played.raw";
+    ProcessOptions opt;
+    opt.env = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + played};
+    ProcessResult r = slbtool({"play", lib, "HI", "--volume", "70", "--sound", "clear"}, opt);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string raw = contents(played);
+    std::vector<float> got(raw.size() / sizeof(float));
+    std::memcpy(got.data(), raw.data(), got.size() * sizeof(float));
+    const std::vector<float> want =
+        speaker_render_samples(x.data(), x.size(), CLEAR_RATE, bits.size(), 48000, 70);
+    auto first_sound = [](const std::vector<float>& v) {
+        size_t i = 0;
+        while (i < v.size() && std::fabs(v[i]) < 1e-6f) ++i;
+        return i;
+    };
+    const size_t g0 = first_sound(got), w0 = first_sound(want);
+    ASSERT_LT(w0, want.size());
+    ASSERT_LT(g0, got.size()) << "the device was given silence only";
+    ASSERT_GE(g0, w0);
+    const size_t offset = g0 - w0;
+    ASSERT_GE(got.size(), offset + want.size()) << "the device was given only part of it";
+    size_t differing = 0;
+    for (size_t i = 0; i < want.size(); ++i)
+        if (std::fabs(got[offset + i] - want[i]) > 1e-5f) ++differing;
+    EXPECT_EQ(differing, 0u) << "of " << want.size() << " samples from " << offset;
 }
 
 }  // namespace

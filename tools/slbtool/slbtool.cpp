@@ -3,11 +3,13 @@
 // put their own voice in it.
 //
 //   slbtool build OUT.slb (--manifest FILE | DIR) [--method M] [--hysteresis PERCENT] [--no-trim]
+//                 [--no-clear]
 //   slbtool list LIB
 //   slbtool extract LIB KEY OUT.wav | slbtool extract LIB --all DIR   [--rate HZ] [--volume N]
+//                 [--sound speaker|clear]
 //   slbtool check [--as NAME] LIB...
-//   slbtool play LIB KEY [--volume N]
-//   slbtool words LIST [OUT.slb]
+//   slbtool play LIB KEY [--volume N] [--sound speaker|clear]
+//   slbtool words LIST [OUT.slb] [--no-clear]
 //
 // Everything that reads a library goes through the program's own speech module, so what the
 // tool shows, checks and plays is what the program will find.
@@ -37,6 +39,7 @@
 #include "speech/synth.hpp"
 #include "speech/word_list.hpp"
 #include "speech/word_voice.hpp"
+#include "voice/clear_sound.hpp"
 #include "voice/converter.hpp"
 #include "voice/slb_writer.hpp"
 
@@ -59,19 +62,26 @@ const char kUsage[] =
     "                                sign, sigma-delta, adaptive: other thresholds\n"
     "      --hysteresis PERCENT      of the peak, for schmitt and adaptive (default 2)\n"
     "      --no-trim                 keep quiet lead-in and tail\n"
-    "  list LIB                      every entry: key, method, stored and decoded bytes, length\n"
+    "      --no-clear                without the clear sound companion (OUT.clear.opus),\n"
+    "                                which is otherwise written beside the library\n"
+    "  list LIB                      every entry: key, method, stored and decoded bytes,\n"
+    "                                length, and whether its companion has its clear sound\n"
     "  extract LIB KEY OUT.wav       a recording as a WAV, as the program plays it\n"
     "  extract LIB --all DIR         every recording, as DIR/KEY.wav\n"
     "      --rate HZ                 sample rate of the WAV (default 44100)\n"
     "      --volume N                0 to 100, as the program's --volume (default 50)\n"
+    "      --sound S                 speaker (the default): the one-bit sound; clear: the\n"
+    "                                companion's clear sound, as --voice-sound clear plays it\n"
     "  check [--as NAME] LIB...      the keys the program says from each library that it lacks\n"
     "                                (the library is known by its file name, or by --as NAME:\n"
     "                                banger.slb, abcsong.slb or alphabet.slb)\n"
-    "  play LIB KEY [--volume N]     plays a recording through the program's speaker sound\n"
+    "  play LIB KEY [--volume N] [--sound S]\n"
+    "                                plays a recording as the program plays it\n"
     "  words LIST [OUT.slb]          the words of a word list (words1.lib) that the voice has\n"
     "                                no recording of, and their letters beyond A to Z, made by\n"
     "                                the speech synthesiser as the program makes them\n"
-    "                                (OUT.slb: words.slb in the current folder)\n";
+    "                                (OUT.slb: words.slb in the current folder), with its\n"
+    "                                companion unless --no-clear\n";
 
 // A library being written is a temporary file until it takes its name: SIGINT, SIGTERM and
 // SIGHUP remove it, then take their usual course. A signal ignored when the tool was started
@@ -139,14 +149,61 @@ std::string padded(const std::string& key, size_t width) {
 // has it, else the entry the program finds for that word in a parent's words library (a typed
 // "äpfel" finds ÄPFEL, whether the key is UTF-8 or in the PC character set). "" or the
 // message, as SlbLibrary::load.
-std::string load_typed(SlbLibrary& lib, const std::string& typed, std::vector<uint8_t>& bits) {
+std::string load_typed(SlbLibrary& lib, const std::string& typed, std::vector<uint8_t>& bits,
+                       std::string& key) {
+    key = typed;
     const std::string err = lib.load(typed, bits);
     if (err.empty()) return err;
     std::string word = cp437::from_utf8(typed);
     for (char& c : word) c = static_cast<char>(cp437::to_upper(static_cast<uint8_t>(c)));
-    for (const SlbListing& e : lib.entries())
-        if (e.found && words_key_as_word(e.key) == word) return lib.load(e.key, bits);
+    for (const SlbListing& e : lib.entries()) {
+        if (e.found && words_key_as_word(e.key) == word) {
+            key = e.key;
+            return lib.load(e.key, bits);
+        }
+    }
     return err;
+}
+
+bool parse_sound(const std::string& v, bool& clear) {
+    if (v != "speaker" && v != "clear") return false;
+    clear = v == "clear";
+    return true;
+}
+
+// The clear sound of the library's item `key`, as long as its `nbytes` of bits, from the
+// companion beside the library (opened at the first item asked for). "" or why not.
+std::string load_clear(ClearCompanion& companion, const std::string& lib_path,
+                       const std::string& key, size_t nbytes, std::vector<float>& samples) {
+    const std::string path = clear_companion_path(lib_path);
+    if (!companion.is_open()) {
+        std::string err = companion.open(path);
+        if (!err.empty()) return err;
+    }
+    std::string err = companion.read(key, nbytes, samples);
+    return err.empty() ? err : path + ": " + err;
+}
+
+// Writes the companion of the library at `lib` from `items`, or with `clear` off removes an
+// earlier one, which would be of other recordings. "" or the message.
+std::string write_companion(const std::string& lib, const std::vector<ClearItem>& items,
+                            bool clear) {
+    const std::string path = clear_companion_path(lib);
+    if (clear) {
+        std::string err = clear_write(path, items);
+        if (!err.empty()) return err;
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        std::printf("%s: the clear sound of %zu recordings, %lld bytes\n", path.c_str(),
+                    items.size(), static_cast<long long>(st.st_size));
+        return "";
+    }
+    if (::unlink(path.c_str()) == 0)
+        std::printf("%s: removed, as it was the clear sound of other recordings\n", path.c_str());
+    else if (errno != ENOENT)
+        return "cannot remove " + path +
+               ", the clear sound of other recordings: " + std::strerror(errno);
+    return "";
 }
 
 std::string seconds(size_t decoded_bytes) {
@@ -261,6 +318,7 @@ int cmd_build(const std::vector<std::string>& args) {
     std::string out, dir, manifest;
     // A parent's recordings, from a microphone, unless told otherwise.
     ConvertOptions opt = convert_options_for(ConvertUse::microphone);
+    bool clear = true;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& v) {
@@ -282,6 +340,8 @@ int cmd_build(const std::vector<std::string>& args) {
             opt.hysteresis = pct / 100;
         } else if (a == "--no-trim") {
             opt.trim = false;
+        } else if (a == "--no-clear") {
+            clear = false;
         } else if (!a.empty() && a[0] == '-' && a != "-") {
             return usage_error("unknown option " + a);
         } else if (out.empty()) {
@@ -303,16 +363,20 @@ int cmd_build(const std::vector<std::string>& args) {
     if (!err.empty()) return error(err + "; nothing was written");
 
     std::vector<SlbEntry> entries;
+    std::vector<ClearItem> items;
     for (const auto& [key, file] : sources) {
         const std::string shown = slb_normalise_key(key);
         Audio audio;
         err = read_audio(file, audio);
         if (!err.empty()) return error("key \"" + shown + "\": " + err);
         SlbEntry e{key, {}};
-        err = convert_audio(audio, opt, e.bits);
+        ClearItem c{key, 0, {}};
+        err = convert_with_clear(audio, opt, e.bits, c.samples);
         if (!err.empty()) return error("key \"" + shown + "\": " + file + ": " + err);
         if (e.bits.empty()) return error("key \"" + shown + "\": " + file + " holds no sound");
+        c.nbytes = e.bits.size();
         entries.push_back(std::move(e));
+        items.push_back(std::move(c));
     }
     std::vector<SlbEntryInfo> info;
     err = slb_write_library(out, entries, &info);
@@ -326,6 +390,8 @@ int cmd_build(const std::vector<std::string>& args) {
     ::stat(out.c_str(), &st);
     std::printf("%s: %zu recordings, %lld bytes\n", out.c_str(), info.size(),
                 static_cast<long long>(st.st_size));
+    err = write_companion(out, items, clear);
+    if (!err.empty()) return error(err);
     return 0;
 }
 
@@ -334,10 +400,17 @@ int cmd_list(const std::vector<std::string>& args) {
     SlbLibrary lib;
     std::string err = lib.open(args[0]);
     if (!err.empty()) return error(err);
-    std::printf("%s %-16s %7s %7s %9s\n", padded("key", 12).c_str(), "method", "stored", "decoded",
-                "length");
+    std::printf("%s %-16s %7s %7s %9s %6s\n", padded("key", 12).c_str(), "method", "stored",
+                "decoded", "length", "clear");
     int status = 0;
     const std::vector<SlbListing> entries = lib.entries();
+    // The clear column: "yes" where the companion plays the item, "stale" where it holds the
+    // key for another recording (the bits are played), "no" where it lacks it or there is none.
+    ClearCompanion companion;
+    const std::string companion_path = clear_companion_path(args[0]);
+    struct stat cst {};
+    const bool has_companion = ::stat(companion_path.c_str(), &cst) == 0;
+    const std::string companion_err = has_companion ? companion.open(companion_path) : "";
     for (const SlbListing& e : entries) {
         if (!e.found) {
             std::printf("%s (the program cannot load it: result %d)\n", padded(e.key, 12).c_str(),
@@ -345,9 +418,15 @@ int cmd_list(const std::vector<std::string>& args) {
             status = 1;
             continue;
         }
-        std::printf("%s %-16s %7zu %7zu %9s\n", padded(e.key, 12).c_str(), method_text(e.method),
-                    e.stored_bytes, e.decoded_bytes, seconds(e.decoded_bytes).c_str());
+        const char* clear = companion.has(e.key, e.decoded_bytes) ? "yes"
+                            : companion.has(e.key)                ? "stale"
+                                                                  : "no";
+        std::printf("%s %-16s %7zu %7zu %9s %6s\n", padded(e.key, 12).c_str(),
+                    method_text(e.method), e.stored_bytes, e.decoded_bytes,
+                    seconds(e.decoded_bytes).c_str(), clear);
     }
+    if (!companion_err.empty())
+        std::printf("(the clear sound cannot be played: %s)\n", companion_err.c_str());
     if (entries.size() == SlbLibrary::kMaxListed)
         std::printf("(only the first %zu entries are listed)\n", SlbLibrary::kMaxListed);
     return status;
@@ -364,11 +443,14 @@ std::string file_name_for(const std::string& key) {
 int cmd_extract(const std::vector<std::string>& args) {
     std::vector<std::string> pos;
     long rate = 44100, volume = 50;
-    bool all = false;
+    bool all = false, clear = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--all") {
             all = true;
+        } else if (a == "--sound") {
+            if (i + 1 >= args.size() || !parse_sound(args[++i], clear))
+                return usage_error("--sound takes speaker or clear");
         } else if (a == "--rate") {
             if (i + 1 >= args.size() || !parse_int(args[++i], 8000, 192000, rate))
                 return usage_error("--rate takes 8000 to 192000");
@@ -392,12 +474,23 @@ int cmd_extract(const std::vector<std::string>& args) {
     } else {
         wanted.push_back({pos[1], pos[2]});
     }
-    for (const auto& [key, file] : wanted) {
+    ClearCompanion companion;
+    for (const auto& [typed, file] : wanted) {
         std::vector<uint8_t> bits;
-        err = load_typed(lib, key, bits);
+        std::string key;
+        err = load_typed(lib, typed, bits, key);
         if (!err.empty()) return error(err);
-        std::vector<float> wave = speaker_render_bits(
-            bits.data(), bits.size(), static_cast<int>(rate), static_cast<int>(volume));
+        std::vector<float> wave;
+        if (clear) {
+            std::vector<float> samples;
+            err = load_clear(companion, pos[0], key, bits.size(), samples);
+            if (!err.empty()) return error(err);
+            wave = speaker_render_samples(samples.data(), samples.size(), CLEAR_RATE, bits.size(),
+                                          static_cast<int>(rate), static_cast<int>(volume));
+        } else {
+            wave = speaker_render_bits(bits.data(), bits.size(), static_cast<int>(rate),
+                                       static_cast<int>(volume));
+        }
         err = write_wav16(file, wave, static_cast<int>(rate));
         if (!err.empty()) return error(err);
         std::printf("%s -> %s (%s)\n", slb_normalise_key(key).c_str(), file.c_str(),
@@ -462,10 +555,14 @@ int cmd_check(const std::vector<std::string>& args) {
 int cmd_play(const std::vector<std::string>& args) {
     std::vector<std::string> pos;
     long volume = 50;
+    bool clear = false;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--volume") {
             if (i + 1 >= args.size() || !parse_int(args[++i], 0, 100, volume))
                 return usage_error("--volume takes 0 to 100");
+        } else if (args[i] == "--sound") {
+            if (i + 1 >= args.size() || !parse_sound(args[++i], clear))
+                return usage_error("--sound takes speaker or clear");
         } else {
             pos.push_back(args[i]);
         }
@@ -475,8 +572,15 @@ int cmd_play(const std::vector<std::string>& args) {
     std::string err = lib.open(pos[0]);
     if (!err.empty()) return error(err);
     std::vector<uint8_t> bits;
-    err = load_typed(lib, pos[1], bits);
+    std::string key;
+    err = load_typed(lib, pos[1], bits, key);
     if (!err.empty()) return error(err);
+    std::vector<float> samples;
+    if (clear) {
+        ClearCompanion companion;
+        err = load_clear(companion, pos[0], key, bits.size(), samples);
+        if (!err.empty()) return error(err);
+    }
     PlatformConfig cfg;
     cfg.volume = static_cast<int>(volume);
     if (!platform_begin(cfg)) return error("no sound output could be started");
@@ -486,7 +590,11 @@ int cmd_play(const std::vector<std::string>& args) {
         platform_end(1, "no sound");
         return error("no sound device to play on: " + why);
     }
-    lib.play();
+    if (clear)
+        speaker_play_samples(samples.data(), samples.size(), CLEAR_RATE,
+                             static_cast<uint16_t>(bits.size()), false);
+    else
+        lib.play();
     // The end of the recording is still in the sound server's buffers: let it be heard.
     delay(200);
     platform_end(0, "normal");
@@ -496,8 +604,16 @@ int cmd_play(const std::vector<std::string>& args) {
 // The words.slb of a list: each word that the program would make with the synthesiser, made
 // the same way, so that a parent can listen to them and replace any with their own voice.
 int cmd_words(const std::vector<std::string>& args) {
-    if (args.empty() || args.size() > 2) return usage_error("words needs LIST and maybe OUT.slb");
-    const std::string list_path = args[0], out = args.size() > 1 ? args[1] : WORDS_LIBRARY;
+    bool clear = true;
+    std::vector<std::string> pos;
+    for (const std::string& a : args) {
+        if (a == "--no-clear")
+            clear = false;
+        else
+            pos.push_back(a);
+    }
+    if (pos.empty() || pos.size() > 2) return usage_error("words needs LIST and maybe OUT.slb");
+    const std::string list_path = pos[0], out = pos.size() > 1 ? pos[1] : WORDS_LIBRARY;
     if (!synth_built()) return error("this build has no speech synthesiser");
     WordListFile list;
     if (!read_word_list(list_path, list)) return error("cannot read the word list " + list_path);
@@ -534,6 +650,7 @@ int cmd_words(const std::vector<std::string>& args) {
         return 0;
     }
     std::vector<SlbEntry> entries;
+    std::vector<ClearItem> items;
     for (const std::string& t : texts) {
         const std::string key = cp437::to_utf8(t);
         if (key.size() > SLB_KEY_MAX) {
@@ -542,13 +659,16 @@ int cmd_words(const std::vector<std::string>& args) {
             continue;
         }
         SlbEntry e{key, {}};
-        std::string err = synth_make(speech_made_text(t.c_str()), e.bits);
+        ClearItem c{key, 0, {}};
+        std::string err = synth_make(speech_made_text(t.c_str()), e.bits, &c.samples);
         if (!err.empty()) return error(err);
         if (e.bits.empty()) {
             std::printf("%s the synthesiser says nothing for it\n", padded(key, 12).c_str());
             continue;
         }
+        c.nbytes = e.bits.size();
         entries.push_back(std::move(e));
+        items.push_back(std::move(c));
     }
     std::vector<SlbEntryInfo> info;
     std::string err = slb_write_library(out, entries, &info);
@@ -558,6 +678,8 @@ int cmd_words(const std::vector<std::string>& args) {
                     method_text(e.method), e.stored_bytes, e.decoded_bytes,
                     seconds(e.decoded_bytes).c_str());
     std::printf("%s: %zu recordings\n", out.c_str(), info.size());
+    err = write_companion(out, items, clear);
+    if (!err.empty()) return error(err);
     return 0;
 }
 

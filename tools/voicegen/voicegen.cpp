@@ -292,12 +292,11 @@ int main(int argc, char** argv) {
                    ConvertUse use) {
         if (!entries.count(lib)) libraries.push_back(lib);
         SlbEntry e{key, {}};
-        ConvertSource source;
-        std::string err = convert_audio(load(wav), convert_options_for(use), e.bits, &source);
+        ClearItem c{key, 0, {}};
+        std::string err =
+            convert_with_clear(load(wav), convert_options_for(use), e.bits, c.samples);
         if (!err.empty()) fail(key + ": " + err);
-        ClearItem c{key, e.bits.size(), {}};
-        err = clear_fit(source.samples, SPEAKER_SAMPLE_RATE, source.first, c.nbytes, c.samples);
-        if (!err.empty()) fail(key + ": " + err);
+        c.nbytes = e.bits.size();
         clear[lib].push_back(std::move(c));
         entries[lib].push_back(std::move(e));
     };
