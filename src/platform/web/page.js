@@ -16,6 +16,7 @@
     var stage = $('stage'), view = $('view'), startScreen = $('start'), go = $('go');
     var endedScreen = $('ended'), again = $('again'), full = $('full'), notes = $('notes');
     var pick = $('pick'), storedList = $('stored'), ownNote = $('own-note');
+    var ownStatus = $('own-status'), notesText = $('notes-text'), notesHide = $('notes-hide');
 
     // What a test or a benchmark may read: how far the page is, and what the program did.
     var state = {
@@ -45,19 +46,26 @@
     // With recordSound set, the speaker's samples are kept in sound, a list of Float32Arrays.
     window.letravox = {state: state, trace: traceLines, recordSound: false, sound: []};
 
-    // Messages for the parent, at the foot of the page; over the program's screen only for a
-    // while, so that they do not stay in the child's way.
-    var noteTimer = null;
+    // Messages for the parent (the program's own, which a desktop prints on its terminal, and
+    // the page's), in a strip at the foot of the page: the program's picture makes room for it
+    // rather than lie under it, and Hide gives the room back.
     function note(text) {
         var p = document.createElement('p');
         p.textContent = text;
-        notes.appendChild(p);
+        notesText.appendChild(p);
         notes.hidden = false;
-        clearTimeout(noteTimer);
-        noteTimer = setTimeout(function() {
-            if (state.phase === 'running') notes.hidden = true;
-        }, 10000);
+        notesText.scrollTop = notesText.scrollHeight;
+        layout();
     }
+    function clearNotes() {
+        notesText.textContent = '';
+        notes.hidden = true;
+        layout();
+    }
+    notesHide.addEventListener('click', function() {
+        notesHide.blur();  // a key for the program must not press the button again
+        clearNotes();
+    });
 
     // ---- Loading: the module and the default files, fetched, or from the bundle when the page
     // is a file (a browser lets such a page fetch nothing).
@@ -112,7 +120,76 @@
             ownNote.textContent = 'This browser keeps no files for this page (' + e.message +
                                   '); files you choose are used until the page is closed.';
         }),
-    ]);
+    ]).then(function() { return checkKept(); });
+
+    // ---- A parent's file is looked at before it is kept, by the program's own readers in an
+    // instance of the module of its own that never runs the program (lvx_web_check_file in
+    // web_main.cpp): a file the program cannot use is refused at once, by its name and why,
+    // rather than heard later as the speech module's error codes.
+    var checker = null;
+    function check(name, bytes, words) {
+        if (!checker) {
+            checker = createLetravox({
+                noInitialRun: true,
+                instantiateWasm: function(imports, done) {
+                    WebAssembly.instantiate(wasmModule, imports).then(function(instance) {
+                        done(instance, wasmModule);
+                    });
+                    return {};
+                },
+                print: function(text) { console.log(text); },
+                printErr: function(text) { console.warn(text); },
+            });
+        }
+        return checker.then(function(M) {
+            var dir = '/check', path = dir + '/' + name, wordsPath = '';
+            M.FS.mkdirTree(dir);
+            M.FS.writeFile(path, bytes);
+            if (words && name !== 'words.slb') {
+                wordsPath = dir + '/words.slb';
+                M.FS.writeFile(wordsPath, words);
+            }
+            var lines = M.ccall('lvx_web_check_file', 'string', ['string', 'string', 'string'],
+                                [name, path, wordsPath]).split('\n');
+            M.FS.unlink(path);
+            if (wordsPath) M.FS.unlink(wordsPath);
+            return {refused: lines[0], notes: lines.slice(1)};
+        });
+    }
+
+    // What a parent should know of the kept word list: its words left out or cut, and those
+    // the page cannot say. Beside the list of kept files, for as long as it holds.
+    function showListStatus() {
+        ownStatus.textContent = '';
+        ownStatus.hidden = true;
+        if (!own['words1.lib']) return Promise.resolve([]);
+        return check('words1.lib', own['words1.lib'], own['words.slb']).then(function(v) {
+            v.notes.forEach(function(text) {
+                var li = document.createElement('li');
+                li.textContent = text;
+                ownStatus.appendChild(li);
+            });
+            ownStatus.hidden = v.notes.length === 0;
+            return v.notes;
+        });
+    }
+
+    // Files kept on an earlier visit, before their check came: one the program cannot use is
+    // no longer kept, and the parent is told why.
+    function checkKept() {
+        return OWN_FILES.reduce(function(chain, name) {
+            if (!own[name]) return chain;
+            return chain.then(function() {
+                return check(name, own[name], name === 'words1.lib' ? own['words.slb'] : null);
+            }).then(function(v) {
+                if (!v.refused) return;
+                note('The ' + name + ' kept from an earlier visit is not used, and no longer ' +
+                     'kept: ' + v.refused + '. Choose a good one again.');
+                delete own[name];
+                return storeChange(name, null).catch(function() {});
+            });
+        }, Promise.resolve()).then(showListStatus);
+    }
 
     // ---- A parent's own files, kept in the browser's IndexedDB by their names.
     function openStore() {
@@ -166,6 +243,7 @@
                 delete own[name];
                 storeChange(name, null).catch(function() {});
                 showOwn();
+                showListStatus();
             };
             li.appendChild(label);
             li.appendChild(forget);
@@ -174,30 +252,61 @@
         storedList.hidden = Object.keys(own).length === 0;
     }
 
+    // Each chosen file is checked, the word list last, against the words.slb it comes with (or
+    // the one kept); a refused one is not kept, and what was kept before stays.
+    function choose(f, bytes) {
+        var name = f.name.toLowerCase();
+        return check(name, bytes, name === 'words1.lib' ? own['words.slb'] : null).then(function(v) {
+            if (v.refused) {
+                note(f.name + ' is refused: ' + v.refused + '. It is not kept; the program uses ' +
+                     (own[name] ? 'the ' + name + ' kept before' : 'its own') + '.');
+                return false;
+            }
+            own[name] = bytes;
+            showOwn();
+            if (name !== 'words1.lib') v.notes.forEach(note);
+            return storeChange(name, bytes).catch(function(e) {
+                note(f.name + ' is used now but could not be kept for the next visit (' +
+                     e.message + ').');
+            }).then(function() { return true; });
+        });
+    }
     pick.addEventListener('change', function() {
-        var files = Array.prototype.slice.call(pick.files);
-        pick.value = '';
-        files.forEach(function(f) {
+        var files = Array.prototype.slice.call(pick.files).filter(function(f) {
             // The program finds its files by name, without regard to case.
             var name = f.name.toLowerCase();
             if (OWN_FILES.indexOf(name) < 0) {
                 note(f.name + ' is not one of the program\'s files: name it ' +
                      OWN_FILES.join(', ') + ' after what it holds.');
-                return;
+                return false;
             }
             if (f.size > MAX_FILE) {
                 note(f.name + ' is too big (' + Math.ceil(f.size / 1048576) + ' MB) to be one.');
-                return;
+                return false;
             }
-            f.arrayBuffer().then(function(b) {
-                own[name] = new Uint8Array(b);
-                showOwn();
-                return storeChange(name, own[name]);
-            }).catch(function(e) {
-                note(f.name + ' is used now but could not be kept for the next visit (' +
-                     e.message + ').');
-            });
+            return true;
         });
+        pick.value = '';
+        if (!files.length) return;
+        var listNews = false;
+        files.sort(function(a, b) {
+            return (a.name.toLowerCase() === 'words1.lib') - (b.name.toLowerCase() === 'words1.lib');
+        });
+        files.reduce(function(chain, f) {
+            return chain.then(function() { return f.arrayBuffer(); }).then(function(b) {
+                return choose(f, new Uint8Array(b));
+            }).then(function(kept) {
+                var name = f.name.toLowerCase();
+                if (kept && (name === 'words1.lib' || name === 'words.slb')) listNews = true;
+            }, function(e) {
+                note(f.name + ' could not be read (' + e.message + ').');
+            });
+        }, Promise.resolve()).then(function() {
+            // The kept list's news, told now when the list or its recordings are new.
+            return showListStatus().then(function(lines) {
+                if (listNews) lines.forEach(note);
+            });
+        }).catch(function(e) { note('The files could not be looked at: ' + e); });
     });
 
     // ---- The view: the program's screen at the 4:3 shape of its monitor, as large as fits.
@@ -211,6 +320,9 @@
     var viewCtx = view.getContext('2d', {alpha: false});
 
     function layout() {
+        // The messages' strip at the foot has its own room.
+        var foot = notes.hidden ? '' : notes.offsetHeight + 'px';
+        stage.style.bottom = startScreen.style.bottom = endedScreen.style.bottom = foot;
         var r = stage.getBoundingClientRect();
         var w = r.width, h = w * 3 / 4;
         if (h > r.height) { h = r.height; w = h * 4 / 3; }
@@ -365,8 +477,7 @@
         startScreen.hidden = true;
         endedScreen.hidden = true;
         document.removeEventListener('keydown', startKey, true);
-        notes.textContent = '';
-        notes.hidden = true;
+        clearNotes();
         createLetravox({
             arguments: addressOptions(),
             lvxPage: pageForProgram,
