@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Voice benchmark: how well the default voice survives the one-bit conversion.
 //
-//   voice_bench ITEMS.tsv [--methods METHOD,...] [--noise KIND:DB,...] [--keep DIR]
+//   voice_bench ITEMS.tsv [--methods METHOD,...] [--noise KIND:DB,...] [--clear DIR] [--keep DIR]
 //   voice_bench --new-words [...]
 //
 // Every spoken item of the default voice (the list that the voice generator leaves in its work
@@ -16,7 +16,13 @@
 // voice's items, 40 words a parent might add (animals, food, family, colours), made by the
 // synthesiser with the program's settings, with 40 words like them in the grammar besides.
 //
-// A METHOD is a preset (speech, song, microphone) or a method with its settings:
+// The clear sound (METHOD clear) is each item's companion samples, played as the program
+// plays them (at the device's rate and the program's volume). --clear DIR reads the default
+// voice's companions as the voice generator built them into DIR; otherwise (and for the new
+// words, and with --noise or --rate) the benchmark makes them from the sources as the voice
+// generator does, writes them and reads them back, so the Opus coding is always in the sound.
+//
+// A METHOD is a preset (speech, song, microphone), clear, or a method with its settings:
 //   schmitt[:HYSTERESIS%[:HIGHPASS_HZ[:PREEMPHASIS]]], adaptive[:...], sign, sigma-delta,
 //   search[:GATE_DB[:PATHS[:NOISE_MARGIN_DB]]]
 // --noise stands in for a microphone: each item gets 0.3 s of pause on both sides (--pad S),
@@ -52,6 +58,7 @@
 
 #include "platform/speaker.hpp"
 #include "speech/synth.hpp"
+#include "voice/clear_sound.hpp"
 #include "voice/converter.hpp"
 #include "voice/slb_writer.hpp"
 
@@ -62,6 +69,9 @@ namespace {
 constexpr int kRate = 16000;  // what the recogniser's model was trained on
 const char* kModel = "/usr/share/pocketsphinx/model/en-us/en-us";
 const char* kDict = "/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict";
+// What the program asks of the sound device, and its volume unless a parent changes it.
+constexpr int kDeviceRate = 48000;
+constexpr int kProgramVolume = 50;
 
 struct Item {
     std::string library, key, text, wav, words;
@@ -179,6 +189,7 @@ std::string write_wavs(const std::string& dir, const std::vector<std::vector<flo
 struct Method {
     std::string name;
     ConvertOptions opt;
+    bool clear = false;  // the clear sound rather than bits
 };
 
 // The second item set: words a child asks for that the default voice does not hold, made by
@@ -210,6 +221,7 @@ Method parse_method(const std::string& arg) {
     if (arg == "speech") return {arg, convert_options_for(ConvertUse::speech)};
     if (arg == "song") return {arg, convert_options_for(ConvertUse::song)};
     if (arg == "microphone") return {arg, convert_options_for(ConvertUse::microphone)};
+    if (arg == "clear") return {arg, convert_options_for(ConvertUse::speech), true};
     std::vector<std::string> parts = split(arg, ':');
     if (parts.empty() || !one_bit_method_from_name(parts[0], m.opt.method))
         fail("unknown method " + arg);
@@ -459,21 +471,90 @@ struct Row {
     double share = 0, hiss = 0, seconds = 0;
     std::string gate;
     std::vector<std::string> heard;
+    std::string companions;  // for the clear sound: where its companions came from
 };
+
+// The clear sound's samples for each item, as the program would read them from its companion
+// (the item's length checked against its bits'), and the companions' bytes.
+struct ClearSet {
+    std::vector<std::vector<float>> samples;
+    std::vector<size_t> nbytes;
+    size_t bytes = 0;
+    std::string from;
+    double read_seconds = 0;
+};
+
+ClearSet clear_sound_of(const std::vector<Item>& items, const std::vector<Audio>& sources,
+                        const std::string& built_dir, const std::string& work) {
+    ClearSet set;
+    set.samples.resize(items.size());
+    set.nbytes.resize(items.size());
+    // Each item's bits by the speech preset, as the voice generator makes them: the companion
+    // holds the stretch of the source that they were made from, exactly as long.
+    std::map<std::string, std::vector<ClearItem>> made;
+    std::vector<std::string> libraries;
+    for (size_t i = 0; i < items.size(); ++i) {
+        std::vector<uint8_t> bits;
+        ConvertSource src;
+        std::string err =
+            convert_audio(sources[i], convert_options_for(ConvertUse::speech), bits, &src);
+        if (!err.empty()) fail(items[i].key + ": " + err);
+        set.nbytes[i] = bits.size();
+        const std::string lib = items[i].library.empty() ? "new-words.slb" : items[i].library;
+        if (!made.count(lib)) libraries.push_back(lib);
+        if (built_dir.empty()) {
+            ClearItem c{items[i].key, bits.size(), {}};
+            err = clear_fit(src.samples, SPEAKER_SAMPLE_RATE, src.first, c.nbytes, c.samples);
+            if (!err.empty()) fail(items[i].key + ": " + err);
+            made[lib].push_back(std::move(c));
+        } else {
+            made[lib];
+        }
+    }
+    std::string dir = built_dir;
+    if (dir.empty()) {
+        dir = work + "/companions";
+        ::mkdir(dir.c_str(), 0755);
+        for (const std::string& lib : libraries) {
+            std::string err = clear_write(dir + "/" + clear_companion_name(lib), made[lib]);
+            if (!err.empty()) fail(lib + ": " + err);
+        }
+        set.from = "made here as the voice generator makes them";
+    } else {
+        set.from = "as built into " + built_dir;
+    }
+    for (const std::string& lib : libraries) {
+        const std::string path = dir + "/" + clear_companion_name(lib);
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) fail("no companion " + path);
+        set.bytes += static_cast<size_t>(st.st_size);
+        ClearCompanion companion;
+        std::string err = companion.open(path);
+        if (!err.empty()) fail(path + ": " + err);
+        const double t0 = thread_seconds();
+        for (size_t i = 0; i < items.size(); ++i) {
+            if ((items[i].library.empty() ? "new-words.slb" : items[i].library) != lib) continue;
+            err = companion.read(items[i].key, set.nbytes[i], set.samples[i]);
+            if (!err.empty()) fail(path + ": " + items[i].key + ": " + err);
+        }
+        set.read_seconds += thread_seconds() - t0;
+    }
+    return set;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string items_path, keep;
+    std::string items_path, keep, clear_dir;
     // The new default and the old one first, then the tool's old default and the others.
-    std::vector<std::string> methods = {"schmitt:1", "search",   "schmitt",
+    std::vector<std::string> methods = {"schmitt:1", "search",   "clear",      "schmitt",
                                         "sign",      "adaptive", "sigma-delta"};
     std::vector<Noise> noises;
     double pad = 0.3, source_rate = 0;
     std::string song_notes;
     const char* usage =
         "usage: voice_bench ITEMS.tsv [--methods schmitt:1,search,...] [--noise hiss:-40,...] "
-        "[--pad S] [--rate HZ] [--song SONG.tsv] [--keep DIR]\n"
+        "[--pad S] [--rate HZ] [--song SONG.tsv] [--clear DIR] [--keep DIR]\n"
         "       voice_bench --new-words [the options but --song]";
     bool new_words = false;
     for (int i = 1; i < argc; ++i) {
@@ -493,6 +574,8 @@ int main(int argc, char** argv) {
             source_rate = std::atof(argv[++i]);
         } else if (a == "--pad" && i + 1 < argc) {
             pad = std::atof(argv[++i]);
+        } else if (a == "--clear" && i + 1 < argc) {
+            clear_dir = argv[++i];
         } else if (a == "--keep" && i + 1 < argc) {
             keep = argv[++i];
         } else if (a == "--new-words") {
@@ -504,6 +587,9 @@ int main(int argc, char** argv) {
         }
     }
     if (items_path.empty() == !new_words) fail(usage);
+    // The built companions hold the default voice's own recordings, not these.
+    if (!clear_dir.empty() && (new_words || !noises.empty() || source_rate > 0))
+        fail("--clear DIR is for the default voice's items without --noise or --rate");
     std::vector<Method> chosen;
     for (const std::string& m : methods) chosen.push_back(parse_method(m));
 
@@ -613,6 +699,38 @@ int main(int argc, char** argv) {
         if (!err.empty()) fail(err);
     }
     for (const Method& method : chosen) {
+        if (method.clear) {
+            Row row;
+            row.name = method.name;
+            row.dir = work + "/" + method.name;
+            const ClearSet set = clear_sound_of(items, sources, clear_dir, work);
+            row.bytes = set.bytes;
+            row.seconds = set.read_seconds;
+            row.companions = set.from;
+            std::vector<std::vector<float>> waves;
+            std::vector<double> power;
+            for (size_t i = 0; i < items.size(); ++i) {
+                const std::vector<float>& pcm = set.samples[i];
+                add_spectrum(speaker_render_samples(pcm.data(), pcm.size(), CLEAR_RATE,
+                                                    set.nbytes[i], kSpectrumRate, kProgramVolume),
+                             power);
+                // What the device is sent, then brought to the recogniser's rate.
+                Audio played;
+                played.rate = kDeviceRate;
+                played.samples = speaker_render_samples(pcm.data(), pcm.size(), CLEAR_RATE,
+                                                        set.nbytes[i], kDeviceRate, kProgramVolume);
+                std::vector<float> x;
+                std::string err = resample_to(played, kRate, x);
+                if (!err.empty()) fail(err);
+                waves.push_back(prepare(x, static_cast<unsigned>(i)));
+            }
+            row.share = band_share(power, 8000, 9000);
+            row.hiss = band_share(power, 4000, 8000);
+            std::string err = write_wavs(row.dir, waves);
+            if (!err.empty()) fail(err);
+            rows.push_back(row);
+            continue;
+        }
         Row row;
         row.name = method.name;
         row.dir = work + "/" + method.name;
@@ -690,6 +808,7 @@ int main(int argc, char** argv) {
         if (!err.empty()) fail(err);
         song_line = "synthesiser " + std::to_string(notes_in_tune(x, 0, notes));
         for (const Method& method : chosen) {
+            if (method.clear) continue;
             std::vector<uint8_t> bits;
             ConvertSource src;
             err = convert_audio(audio, method.opt, bits, &src);
@@ -722,6 +841,12 @@ int main(int argc, char** argv) {
     for (Row& row : rows) {
         for (size_t i = 0; i < items.size(); ++i) row.right += row.heard[i] == items[i].words;
         const double pct = 100.0 * static_cast<double>(row.right) / items.size();
+        if (!row.companions.empty()) {
+            std::printf("%-22s %6zu/%-3zu %6.1f%% %9zu %7s %7.2f%% %7.2f%% %14s %7.2f  %s\n",
+                        row.name.c_str(), row.right, items.size(), pct, row.bytes, "",
+                        100.0 * row.hiss, 100.0 * row.share, "", row.seconds, "-");
+            continue;
+        }
         if (!row.converted) {
             std::printf("%-22s %6zu/%-3zu %6.1f%% %17s %7.2f%% %7.2f%%\n", row.name.c_str(),
                         row.right, items.size(), pct, "", 100.0 * row.hiss, 100.0 * row.share);
@@ -739,6 +864,12 @@ int main(int argc, char** argv) {
         "source is\nbelow -50 dB of its peak, per item; CPU s: the conversion's time on this "
         "thread.\n",
         kSpectrumRate);
+    for (const Row& row : rows)
+        if (!row.companions.empty())
+            std::printf(
+                "%s: the companions (Ogg Opus, %d Hz) %s, played at %d Hz and volume %d;\n"
+                "  bytes: the companion files; CPU s: reading (decoding) the items from them.\n",
+                row.name.c_str(), CLEAR_RATE, row.companions.c_str(), kDeviceRate, kProgramVolume);
     for (const Row& row : rows)
         if (row.converted && row.worst_flips)
             std::printf("  %s: most silent flips in %s (%zu)\n", row.name.c_str(),

@@ -1,0 +1,86 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# When the program's speech is heard through a real sound server, in both sounds: the program
+# in a window under Xvfb (with openbox), a private PulseAudio daemon whose default sink is a
+# null sink recorded by parecord, and say the alphabet (menu C) driven with xdotool, once with
+# --voice-sound speaker and once with --voice-sound clear, each with --trace. For every traced
+# say it prints when the trace says it played and when it was heard, and the program's CPU
+# while it speaks (from /proc/PID/stat).
+#
+#   bench/sound/heard.sh BUILD_DIR [DISPLAY_NUMBER] [KEY_PRESSES]
+#
+# The recording and the trace have different clocks: they are lined up by the first sound, the
+# menu's greeting, which nothing sounds before. A say is traced when its playback has ended,
+# with its length; it started that length earlier. Fly-in tones lead straight into the first
+# say of a letter and fly-out tones follow the second at once, so a say is timed by its start
+# where silence comes before it and by its end where silence follows.
+set -eu
+build=$(cd "${1:?build folder}" && pwd)
+display=${2:-180}
+presses=${3:-14}
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d /tmp/letravox-heard-XXXXXX)
+mkdir -p "$work/home" "$work/run" "$work/data"
+chmod 700 "$work/run"
+export HOME="$work/home" PULSE_RUNTIME_PATH="$work/run" XDG_RUNTIME_DIR="$work/run"
+export PULSE_SERVER="unix:$work/run/native"
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    [ -n "${KEEP:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --log-target=file:"$work/pulse.log" \
+    -L "module-native-protocol-unix socket=$work/run/native" \
+    -L "module-null-sink sink_name=out rate=48000" &
+pids+=($!)
+for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+pactl set-default-sink out
+export DISPLAY=":$display"
+sleep 0.5
+openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+
+for sound in speaker clear; do
+    # A short latency: with the recorder's default (about 2 s) the null sink renders in blocks
+    # that long, and a stream opened meanwhile waits up to a block before it is played.
+    parecord --latency-msec=50 -d out.monitor --file-format=wav --rate=48000 --channels=1 \
+        "$work/$sound.wav" &
+    rec=$!
+    sleep 0.5
+    XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=pulse "$build/letravox" --window --scale 1 \
+        --seed 1 --voice-sound "$sound" --trace "$work/$sound.jsonl" --data-dir "$build/data" \
+        >"$work/$sound.log" 2>&1 &
+    prog=$!
+    python3 "$here/cpu_sampler.py" "$prog" "$work/$sound.jsonl" >"$work/$sound.cpu" &
+    sampler=$!
+    sleep 3
+    xdotool mousemove 640 500
+    xdotool key c
+    sleep 3
+    for _ in $(seq "$presses"); do
+        xdotool key space
+        sleep 2
+    done
+    xdotool key Escape
+    sleep 1.5
+    xdotool key Escape
+    sleep 0.5
+    xdotool key y
+    # A key that came during a fly-in is dropped: then the run is ended from outside.
+    for _ in $(seq 50); do kill -0 "$prog" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$prog" 2>/dev/null && kill -TERM "$prog"
+    wait "$prog" && echo "$sound: program exit code 0" || echo "$sound: program exit code $?"
+    wait "$sampler" || true
+    sleep 0.5
+    kill -INT "$rec"
+    wait "$rec" 2>/dev/null || true
+    grep -q '"clear_sound"' "$work/$sound.jsonl" && grep '"clear_sound"' "$work/$sound.jsonl"
+done
+
+python3 "$here/heard.py" "$work" speaker clear
