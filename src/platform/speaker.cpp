@@ -77,6 +77,13 @@ void render(Stream& s, float* out, int frames, int rate) {
             // Nothing past the recording's own length is heard, whatever the samples hold.
             const double v = s.pos < static_cast<double>(s.nbits) ? a0 + (a1 - a0) * f : 0.0;
             s.pos += bits_per_frame;
+            // The cone is still: what a cut-off tone left in it dies away meanwhile, so it
+            // does not thump in when the bits' path is heard again.
+            const double y = -s.dc_x + r * s.dc_y;
+            s.dc_x = 0;
+            s.dc_y = y;
+            s.lp1 += a * (y - s.lp1);
+            s.lp2 += a * (s.lp1 - s.lp2);
             out[i] = std::clamp(static_cast<float>(v) * s.gain, -1.0f, 1.0f);
             continue;
         }

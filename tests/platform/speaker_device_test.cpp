@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/conio.hpp"
 #include "platform/internal.hpp"
 #include "platform/speaker.hpp"
 
@@ -136,3 +137,51 @@ TEST(SpeakerDevice, ARunEndedDuringSpeechLeavesTheDeviceNothingOfTheRecording) {
 }
 
 }  // namespace
+
+// A device on a virtual clock that keeps every frame it was given.
+class KeptDevice final : public plat::Backend {
+  public:
+    bool open_display(int, int, std::string&) override { return true; }
+    void close_display() override {}
+    void present() override {}
+    uint64_t now_us() override { return t_; }
+    void wait_until(uint64_t until, bool) override {
+        while (t_ < until) {
+            t_ += 1000;
+            float out[48];
+            plat::speaker_render(out, 48, 48000);
+            frames_.insert(frames_.end(), out, out + 48);
+        }
+    }
+    void pump() override {}
+    void idle_for_key() override {}
+    uint64_t pace_slack_us() override { return 0; }
+    void audio_wake() override {}
+    bool has_audio() override { return true; }
+    void audio_lock() override {}
+    void audio_unlock() override {}
+    uint64_t audio_latency_us() override { return 10000; }
+
+    uint64_t t_ = 0;
+    std::vector<float> frames_;
+};
+
+// A recording in the clear sound cuts a tone off as the bits do; what the tone left in the
+// speaker's filter must not be heard as a thump once the recording is over.
+TEST(SpeakerDevice, AClearRecordingAfterAToneEndsWithoutAThump) {
+    KeptDevice dev;
+    plat::g_backend = &dev;
+    plat::speaker_reset();
+    plat::clock_reset();
+    sound(440);
+    dev.wait_until(50000, false);
+    const size_t tone_end = dev.frames_.size();
+    const std::vector<float> quiet(1600, 0.0f);  // 100 ms at 16 kHz, as long as 207 bytes
+    speaker_play_samples(quiet.data(), quiet.size(), 16000, 207, false);
+    dev.wait_until(dev.t_ + 30000, false);
+    float loudest = 0;
+    for (size_t i = tone_end; i < dev.frames_.size(); ++i)
+        loudest = std::max(loudest, std::abs(dev.frames_[i]));
+    EXPECT_LT(loudest, 0.01f);
+    plat::g_backend = nullptr;
+}
