@@ -286,7 +286,8 @@ TEST(RecordScreen, TheWindowClosedDuringATakeLeavesTheSavedLibrary) {
     RunResult first = s.run("<idle><Space><idle><Enter><idle><Esc>");
     ASSERT_EQ(first.events("take_keep").size(), 1u) << first.trace_text();
     const auto before = files_under(s.user.data());
-    ASSERT_EQ(before.size(), 5u);  // the two libraries, the recordings and the screen's list
+    // The two libraries, the recordings, the clear sound of each and the screen's list.
+    ASSERT_EQ(before.size(), 9u);
 
     for (const char* keys : {"<idle><Right><idle><Space><wait 400><close>",
                              "<idle><Space><idle><Space><wait 1200><close>"}) {
@@ -332,7 +333,7 @@ TEST(RecordScreen, BackToTheDefaultVoice) {
     EXPECT_EQ(files_under(s.user.data()), saved);
     RunResult yes = s.run("<idle><Del><idle>Y<idle>Y<idle><Esc>");
     ASSERT_EQ(yes.events("record_reset").size(), 1u) << yes.trace_text();
-    EXPECT_EQ(yes.events("record_reset")[0].value("removed", 0), 4);
+    EXPECT_EQ(yes.events("record_reset")[0].value("removed", 0), 8);
     EXPECT_TRUE(files_under(s.user.data()).empty());
     EXPECT_TRUE(said(yes, "THE DEFAULT VOICE IS BACK."));
 
@@ -537,8 +538,10 @@ TEST(RecordScreen, ResetKeepsLibrariesMadeByHand) {
     EXPECT_NE(r.out.find("removed " + v + "/alphabet.slb\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("removed " + v + "/recorded/alphabet.slb\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("kept " + v + "/banger.slb"), std::string::npos) << r.out;
-    EXPECT_EQ(files_under(s.user.data()).size(), 1u);
+    // The library made by hand, and the clear sound beside it, which plays only what fits it.
+    EXPECT_EQ(files_under(s.user.data()).size(), 2u);
     EXPECT_TRUE(fs::exists(v + "/banger.slb"));
+    EXPECT_FALSE(fs::exists(v + "/alphabet.clear.opus"));
 
     // A library the screen saved and the parent changed since is theirs now.
     ASSERT_EQ(s.run("<idle><Space><idle><Enter><idle><Esc>").events("take_keep").size(), 1u);
@@ -547,7 +550,7 @@ TEST(RecordScreen, ResetKeepsLibrariesMadeByHand) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.out.find("kept " + v + "/alphabet.slb"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("removed " + v + "/recorded/alphabet.slb\n"), std::string::npos) << r.out;
-    EXPECT_EQ(files_under(s.user.data()).size(), 2u);
+    EXPECT_EQ(files_under(s.user.data()).size(), 4u);  // the two and their clear sound
     // The take of A went into the hand-made banger.slb too: the take goes, what was made stays.
     EXPECT_NE(r.out.find("kept " + v + "/banger.slb"), std::string::npos) << r.out;
     const RecordBits banger = s.library(v + "/banger.slb");
