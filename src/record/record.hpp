@@ -113,6 +113,8 @@ std::string record_convert(const Audio& in, size_t keep_from, size_t keep_to,
 // --- The parent's libraries ------------------------------------------------------------------
 
 using RecordBits = std::map<std::string, std::vector<uint8_t>>;  // key (upper case) -> recording
+// key (upper case) -> its clear sound (voice/clear_sound.hpp), as long as the key's recording
+using RecordClear = std::map<std::string, std::vector<float>>;
 
 struct RecordLibraryState {
     std::string default_path;  // "" when no default library was found
@@ -124,6 +126,12 @@ struct RecordLibraryState {
     RecordBits loaded;       // the takes as last read or written: this screen's changes show
     std::string saved_path;  // the parent's library in the user's data folder, if any
     bool stale = false;      // that library is not what its recordings and defaults make
+    // The clear sound of the parent's takes and of what was made, beside their bits: what the
+    // companions in the user's folder held for them, or a take's own as it was kept. A key
+    // without one plays its bits in the clear sound too.
+    RecordClear own_clear, made_clear;
+    RecordClear default_clear;  // the default voice's, read from its companion when first asked
+    bool default_clear_read = false;
 };
 extern RecordLibraryState record_libraries[RECORD_LIBRARIES];
 
@@ -148,13 +156,16 @@ std::vector<std::string> record_clean_temporaries();
 // short left first. Returns "" or what could not be read.
 std::string record_load();
 // Writes one library (the parent's recordings and, for the rest of its keys, what was made
-// for them or else the default voice's) through a temporary file and a rename. What is on
-// disk is read again first and this screen's changes applied to it, so that nothing saved
-// meanwhile is lost. With no recording of the parent's left the default voice is found again
-// (with what was made for the library, if anything). Returns "" or the message.
+// for them or else the default voice's) through a temporary file and a rename, and its clear
+// sound companion beside it (each key that has a clear sound). What is on disk is read again
+// first and this screen's changes applied to it, so that nothing saved meanwhile is lost. With no
+// recording of the parent's left the default voice is found again (with what was made for the
+// library, if anything). Returns "" or the message.
 std::string record_save_library(int library);
 // The saved recording of an item's target, the parent's or else the default's; null if none.
 const std::vector<uint8_t>* record_bits_for(const RecordTarget& t);
+// Its clear sound, beside those bits; null if it has none.
+const std::vector<float>* record_clear_for(const RecordTarget& t);
 // Whether the parent has recorded the item (in any library it goes into).
 bool record_item_is_own(const RecordItem& item);
 // Removes the libraries the recording screen saved and the parent's recordings; one made or

@@ -18,6 +18,7 @@ extern bool mic_ok;
 extern std::string mic_error;
 extern bool take_waiting;  // a take that Enter would keep
 extern std::vector<uint8_t> take_bits;
+extern std::vector<float> take_clear;  // its clear sound
 
 // Asks a yes-or-no question under the meter; true for Y.
 bool ask(const std::string& question);
@@ -40,7 +41,8 @@ void draw_screen();
 
 // --- Takes (record_take_flow.cpp) ---
 
-void play_bits(const std::vector<uint8_t>& bits, bool own);
+// Plays a recording in the chosen sound: with the clear sound, `clear` where it has one.
+void play_bits(const std::vector<uint8_t>& bits, bool own, const std::vector<float>* clear);
 // Space or R: a take, until Space, a second of silence, or Esc (which drops it).
 void record_take();
 // Enter: the waiting take becomes the item's recording, saved at once.

@@ -77,8 +77,10 @@ void leave_default() {
             draw_status();
             return;
         }
-        for (const RecordTarget& t : item.targets)
+        for (const RecordTarget& t : item.targets) {
             record_libraries[t.library].own.erase(slb_normalise_key(t.key));
+            record_libraries[t.library].own_clear.erase(slb_normalise_key(t.key));
+        }
         if (!save_item_libraries(item)) return;
     }
     trace_event("take_default", {{"key", pc_text(item.targets.front().key)}});
@@ -137,13 +139,13 @@ void extended_key(int scan) {
 // P: the waiting take, or else what the item says now.
 void play_item() {
     if (take_waiting) {
-        play_bits(take_bits, true);
+        play_bits(take_bits, true, &take_clear);
         return;
     }
     const RecordItem& item = record_items[static_cast<size_t>(record_pos)];
     const std::vector<uint8_t>* b = record_bits_for(item.targets.front());
     if (b)
-        play_bits(*b, false);
+        play_bits(*b, false, record_clear_for(item.targets.front()));
     else
         show_message("THERE IS NOTHING TO PLAY FOR THIS ONE YET.", 7);
 }

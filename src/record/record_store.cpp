@@ -3,7 +3,9 @@
 // user's data folder: the parent's recordings alone in recorded/NAME (so the screen knows what
 // is theirs, and a new default voice can fill the rest later), and the whole library as NAME,
 // which the program finds before the default: the parent's recordings, and the default voice's
-// for every other key it says, so that nothing goes silent. Both are written through a
+// for every other key it says, so that nothing goes silent. Beside each is its clear sound
+// companion (NAME.clear.opus): the clear sound of each take, and the default voice's for the
+// rest, read from the default's companion. Both are written through a
 // temporary file and a rename, so that a crash, a full disk or a closed window leaves the old
 // file or the new one, never a part; the defaults are only ever read. A list beside them
 // (screen-saved.txt) names what the screen wrote, so that going back to the default voice can
@@ -30,6 +32,7 @@
 #include "record/record.hpp"
 #include "speech/slb_directory.hpp"
 #include "speech/speech_keys.hpp"
+#include "voice/clear_sound.hpp"
 #include "voice/slb_writer.hpp"
 
 RecordLibraryState record_libraries[RECORD_LIBRARIES];
@@ -97,6 +100,37 @@ RecordBits whole_library(const RecordLibraryState& s, int library) {
     return all;
 }
 
+// From the companion beside the library at `library_path`, the clear sound of each key of
+// `bits` that it holds made for that recording (and `out` lacks). A companion that is missing or
+// damaged gives nothing: those keys play their bits.
+void read_companion(const std::string& library_path, const RecordBits& bits, RecordClear& out) {
+    ClearCompanion c;
+    if (!c.open(clear_companion_path(library_path)).empty()) return;
+    for (const auto& [key, b] : bits) {
+        std::vector<float> samples;
+        if (!out.count(key) && c.has(key, b.size()) && c.read(key, b.size(), samples).empty())
+            out[key] = std::move(samples);
+    }
+}
+
+const std::vector<float>* clear_in(const RecordClear& clear, const std::string& key,
+                                   size_t nbytes) {
+    auto it = clear.find(key);
+    return it != clear.end() && it->second.size() == clear_frames_for(nbytes) ? &it->second
+                                                                              : nullptr;
+}
+
+// The clear sound of a key of the whole library, from where its bits come (whole_library).
+const std::vector<float>* whole_clear(RecordLibraryState& s, const std::string& key,
+                                      size_t nbytes) {
+    if (s.own.count(key)) return clear_in(s.own_clear, key, nbytes);
+    if (s.made.count(key)) return clear_in(s.made_clear, key, nbytes);
+    if (!s.default_clear_read && !s.default_path.empty())
+        read_companion(s.default_path, s.defaults, s.default_clear);
+    s.default_clear_read = true;
+    return clear_in(s.default_clear, key, nbytes);
+}
+
 // Every spelling of a library's name in a folder.
 std::vector<std::string> spellings_in(const std::string& dir, const std::string& name) {
     std::vector<std::string> out;
@@ -106,6 +140,33 @@ std::vector<std::string> spellings_in(const std::string& dir, const std::string&
         ::closedir(d);
     }
     return out;
+}
+
+// Writes the companion of the library just written at `library_path` from what it holds, and
+// removes any other spelling of its name. With no clear sound for any key, or when it cannot be
+// written, none is left there, so that an old one is never played for new takes.
+std::string write_companion(RecordLibraryState& s, const std::string& library_path,
+                            const std::vector<SlbEntry>& entries, bool takes) {
+    std::vector<ClearItem> items;
+    for (const SlbEntry& e : entries) {
+        const std::string key = slb_normalise_key(e.key);
+        const std::vector<float>* clear =
+            takes ? clear_in(s.own_clear, key, e.bits.size()) : whole_clear(s, key, e.bits.size());
+        if (clear) items.push_back({e.key, e.bits.size(), *clear});
+    }
+    const size_t slash = library_path.rfind('/');
+    const std::string dir = library_path.substr(0, slash),
+                      name = clear_companion_name(library_path.substr(slash + 1)),
+                      path = dir + "/" + name;
+    std::string error = items.empty() ? "" : clear_write(path, items);
+    for (const std::string& p : spellings_in(dir, name))
+        if (items.empty() || !error.empty() || p != path) ::unlink(p.c_str());
+    return error;
+}
+
+// Removes every spelling of the companion of the library `name` in `dir`.
+void remove_companion(const std::string& dir, const std::string& name) {
+    for (const std::string& p : spellings_in(dir, clear_companion_name(name))) ::unlink(p.c_str());
 }
 
 constexpr const char* kLockName = "recording.lock";
@@ -261,6 +322,21 @@ void load_user_library(int lib, const SavedList& list, std::string& problems) {
     }
     if (!takes_path.empty()) s.stale = saved != whole_library(s, lib);
     s.loaded = s.own;
+    s.own_clear.clear();
+    s.made_clear.clear();
+    if (!takes_path.empty()) read_companion(takes_path, s.own, s.own_clear);
+    if (!s.saved_path.empty()) {
+        read_companion(s.saved_path, s.own, s.own_clear);
+        read_companion(s.saved_path, s.made, s.made_clear);
+    }
+}
+
+// A companion's temporary file (clear_write's .clear-XXXXXX).
+bool is_companion_temporary(const char* entry) {
+    if (std::strlen(entry) != 13 || std::strncmp(entry, ".clear-", 7) != 0) return false;
+    for (size_t i = 7; i < 13; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return false;
+    return true;
 }
 
 bool is_temporary_of(const char* entry, const std::string& name) {
@@ -386,9 +462,11 @@ std::vector<std::string> record_clean_temporaries() {
         DIR* d = ::opendir(dir.c_str());
         if (!d) continue;
         std::vector<std::string> found;
-        while (dirent* e = ::readdir(d))
-            for (const std::string& name : names)
-                if (is_temporary_of(e->d_name, name)) found.push_back(dir + "/" + e->d_name);
+        while (dirent* e = ::readdir(d)) {
+            bool temporary = is_companion_temporary(e->d_name);
+            for (const std::string& name : names) temporary |= is_temporary_of(e->d_name, name);
+            if (temporary) found.push_back(dir + "/" + e->d_name);
+        }
         ::closedir(d);
         for (const std::string& p : found) {
             struct stat st {};
@@ -439,18 +517,28 @@ std::string record_save_library(int library) {
     // What this screen changed since it read the library, applied to what is there now: a
     // take another screen (or slbtool) saved meanwhile stays.
     RecordBits kept;
+    RecordClear kept_clear;
     std::vector<std::string> dropped;
     for (const auto& [key, bits] : s.own) {
         auto was = s.loaded.find(key);
-        if (was == s.loaded.end() || was->second != bits) kept[key] = bits;
+        if (was != s.loaded.end() && was->second == bits) continue;
+        kept[key] = bits;
+        if (auto c = s.own_clear.find(key); c != s.own_clear.end()) kept_clear[key] = c->second;
     }
     for (const auto& [key, bits] : s.loaded)
         if (!s.own.count(key)) dropped.push_back(key);
     SavedList list = read_saved_list(user);
     std::string unread;  // a library that cannot be read now is written anew from what is known
     load_user_library(library, list, unread);
-    for (const auto& [key, bits] : kept) s.own[key] = bits;
-    for (const std::string& key : dropped) s.own.erase(key);
+    for (const auto& [key, bits] : kept) {
+        s.own[key] = bits;
+        s.own_clear.erase(key);
+        if (auto c = kept_clear.find(key); c != kept_clear.end()) s.own_clear[key] = c->second;
+    }
+    for (const std::string& key : dropped) {
+        s.own.erase(key);
+        s.own_clear.erase(key);
+    }
 
     const std::string whole_path = user + "/" + name, takes_path = takes + "/" + name;
     const std::vector<std::string> order = record_library_keys(library);
@@ -461,24 +549,37 @@ std::string record_save_library(int library) {
         // Nothing of the parent's left: the default voice is found again, or what was made for
         // the library before, which is then the parent's own work again, not the screen's.
         for (const std::string& p : spellings_in(takes, name)) ::unlink(p.c_str());
+        remove_companion(takes, name);
+        std::string clear_error;
         if (s.made.empty()) {
             for (const std::string& p : spellings_in(user, name)) ::unlink(p.c_str());
+            remove_companion(user, name);
             s.saved_path.clear();
         } else {
-            error = slb_write_library(whole_path, entries_of(whole_library(s, library), order));
+            const std::vector<SlbEntry> entries = entries_of(whole_library(s, library), order);
+            error = slb_write_library(whole_path, entries);
             if (!error.empty()) return error;
             for (const std::string& p : spellings_in(user, name))
                 if (p != whole_path) ::unlink(p.c_str());
             s.saved_path = whole_path;
+            clear_error = write_companion(s, whole_path, entries, false);
         }
         s.stale = false;
         s.loaded.clear();
-        return write_saved_list(user, list);
+        error = write_saved_list(user, list);
+        return error.empty() ? clear_error : error;
     }
-    error = slb_write_library(takes_path, entries_of(s.own, order));
+    const std::vector<SlbEntry> takes_entries = entries_of(s.own, order),
+                                whole_entries = entries_of(whole_library(s, library), order);
+    error = slb_write_library(takes_path, takes_entries);
     if (!error.empty()) return error;
-    error = slb_write_library(whole_path, entries_of(whole_library(s, library), order));
+    // Each companion follows its library, so that a stop between them leaves at most an old
+    // companion whose items no longer fit the new recordings: those play their bits.
+    std::string clear_error = write_companion(s, takes_path, takes_entries, true);
+    error = slb_write_library(whole_path, whole_entries);
     if (!error.empty()) return error;
+    if (std::string e = write_companion(s, whole_path, whole_entries, false); clear_error.empty())
+        clear_error = e;
     // Another spelling of the name would be found instead of this one in some folders.
     for (const std::string& p : spellings_in(user, name))
         if (p != whole_path) ::unlink(p.c_str());
@@ -492,7 +593,8 @@ std::string record_save_library(int library) {
         if (file_sum(path, size, hash)) list.files[rel] = {size, hash};
     }
     for (const auto& [key, bits] : s.made) list.made[name].insert(key);
-    return write_saved_list(user, list);
+    error = write_saved_list(user, list);
+    return error.empty() ? clear_error : error;
 }
 
 const std::vector<uint8_t>* record_bits_for(const RecordTarget& t) {
@@ -503,6 +605,12 @@ const std::vector<uint8_t>* record_bits_for(const RecordTarget& t) {
     if (auto it = s.made.find(key); it != s.made.end()) return &it->second;
     if (auto it = s.defaults.find(key); it != s.defaults.end()) return &it->second;
     return nullptr;
+}
+
+const std::vector<float>* record_clear_for(const RecordTarget& t) {
+    const std::vector<uint8_t>* bits = record_bits_for(t);
+    if (!bits) return nullptr;
+    return whole_clear(record_libraries[t.library], slb_normalise_key(t.key), bits->size());
 }
 
 bool record_item_is_own(const RecordItem& item) {
@@ -536,8 +644,11 @@ std::string record_reset(std::vector<std::string>& removed, std::vector<std::str
                     // A library made by hand that the screen recorded into: what was made for
                     // it stays, without the parent's takes.
                     s.own.clear();
-                    const std::string err = slb_write_library(
-                        p, entries_of(whole_library(s, lib), record_library_keys(lib)));
+                    s.own_clear.clear();
+                    const std::vector<SlbEntry> entries =
+                        entries_of(whole_library(s, lib), record_library_keys(lib));
+                    std::string err = slb_write_library(p, entries);
+                    if (err.empty()) err = write_companion(s, p, entries, false);
                     if (err.empty())
                         kept.push_back(p);
                     else
@@ -546,6 +657,9 @@ std::string record_reset(std::vector<std::string>& removed, std::vector<std::str
                     kept.push_back(p);
                 } else if (::unlink(p.c_str()) == 0) {
                     removed.push_back(p);
+                    // Its clear sound goes with it.
+                    for (const std::string& c : spellings_in(dir, clear_companion_name(name)))
+                        if (::unlink(c.c_str()) == 0) removed.push_back(c);
                 } else {
                     error += "cannot remove " + p + ": " + std::strerror(errno) + "\n";
                 }

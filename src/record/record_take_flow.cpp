@@ -20,16 +20,18 @@ namespace recscreen {
 // The waiting take's clear sound, beside take_bits.
 std::vector<float> take_clear;
 
-void play_bits(const std::vector<uint8_t>& bits, bool own) {
+void play_bits(const std::vector<uint8_t>& bits, bool own, const std::vector<float>* clear) {
     if (bits.empty()) return;
     const auto n = static_cast<uint16_t>(std::min<size_t>(bits.size(), SPEECH_BUFFER_SIZE));
+    const bool in_clear =
+        clear && speech_sound() == SpeechSound::clear && clear->size() == clear_frames_for(n);
     trace_event("take_play", {{"bytes", static_cast<unsigned>(n)},
                               {"ms", static_cast<double>(speaker_bytes_duration_us(n)) / 1000.0},
-                              {"take", own}});
+                              {"take", own},
+                              {"clear", in_clear}});
     // The same paths as the program's speech, in the sound it is set to; any key stops it.
-    if (&bits == &take_bits && speech_sound() == SpeechSound::clear &&
-        take_clear.size() == clear_frames_for(n))
-        speaker_play_samples(take_clear.data(), take_clear.size(), CLEAR_RATE, n, true);
+    if (in_clear)
+        speaker_play_samples(clear->data(), clear->size(), CLEAR_RATE, n, true);
     else
         speaker_play_bits(bits.data(), n, true);
 }
@@ -37,12 +39,21 @@ void play_bits(const std::vector<uint8_t>& bits, bool own) {
 // Enter: the waiting take becomes the item's recording, saved at once.
 bool keep_take() {
     const RecordItem& item = record_items[static_cast<size_t>(record_pos)];
-    for (const RecordTarget& t : item.targets)
-        record_libraries[t.library].own[slb_normalise_key(t.key)] = take_bits;
+    for (const RecordTarget& t : item.targets) {
+        RecordLibraryState& s = record_libraries[t.library];
+        const std::string key = slb_normalise_key(t.key);
+        s.own[key] = take_bits;
+        // Its clear sound goes with it into the library's companion.
+        if (take_clear.size() == clear_frames_for(take_bits.size()))
+            s.own_clear[key] = take_clear;
+        else
+            s.own_clear.erase(key);
+    }
     trace_event("take_keep", {{"key", pc_text(item.targets.front().key)},
                               {"bytes", static_cast<unsigned long>(take_bits.size())}});
     take_waiting = false;
     take_bits.clear();
+    take_clear.clear();
     return save_item_libraries(item);
 }
 
@@ -154,5 +165,5 @@ void record_take_end(Take& t, bool cancelled) {
     }
     show_message(note, colour);
     // Heard at once, as the child will hear it.
-    play_bits(take_bits, true);
+    play_bits(take_bits, true, &take_clear);
 }

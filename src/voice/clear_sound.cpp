@@ -8,6 +8,7 @@
 #include "voice/clear_sound.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include <sstream>
 
 #include "platform/datafiles.hpp"
+#include "platform/stop.hpp"
 #include "voice/converter.hpp"
 #include "voice/slb_format.hpp"
 #include "voice/slb_writer.hpp"
@@ -133,8 +135,16 @@ std::string clear_write(const std::string& path, const std::vector<ClearItem>& i
     const size_t slash = path.rfind('/');
     std::string tmp =
         (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".clear-XXXXXX";
+    // Made known to the signal thread before any signal can come in, so that a stop during
+    // the write leaves no temporary file behind.
+    sigset_t all, old;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &old);
     int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return "cannot write beside " + path + ": " + std::strerror(errno);
+    const int made_errno = errno;
+    if (fd >= 0) stop_set_cleanup_path(tmp.c_str());
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (fd < 0) return "cannot write beside " + path + ": " + std::strerror(made_errno);
     // Readable by all, as the library beside it (the temporary file starts private).
     ::fchmod(fd, 0644);
     SF_INFO info{};
@@ -164,6 +174,7 @@ std::string clear_write(const std::string& path, const std::vector<ClearItem>& i
     if (err.empty() && ::rename(tmp.c_str(), path.c_str()) != 0)
         err = "cannot write " + path + ": " + std::strerror(errno);
     if (!err.empty()) ::unlink(tmp.c_str());
+    stop_set_cleanup_path(nullptr);
     return err;
 }
 

@@ -12,6 +12,8 @@
 #include "record/record.hpp"
 #include "record/record_fixture.hpp"
 #include "speech/speech_keys.hpp"
+#include "speech/synth.hpp"
+#include "voice/clear_sound.hpp"
 #include "voice/slb_writer.hpp"
 
 using namespace recordtest;
@@ -178,6 +180,71 @@ TEST(RecordScreen, TwoTakesKeptAndOneSkippedAreSavedAndSaid) {
     EXPECT_EQ(bytes["HI"], default_banger.at("HI").size());
 }
 
+// A take kept in the clear sound goes into the companions beside the parent's libraries, each
+// item as long as its recording; the default voice's clear sound fills the rest. The program
+// then says the take from the companion, and a screen started again plays the saved take clear.
+TEST(RecordScreen, AKeptTakeIsSavedAndSaidInTheClearSound) {
+    Screen s;
+    s.microphone(join({silence(0.5), voice(0.6, 0.5, 160), silence(2.5)}));
+    testsupport::RunOptions keep;
+    keep.keys = "<idle><Space><idle><Enter><idle><Esc>";
+    keep.args = {"--record-voice", "--mic-wav", s.mic, "--voice-sound", "clear"};
+    keep.env = s.user.env();
+    RunResult r = run_headless(keep);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_EQ(r.events("take_keep").size(), 1u) << r.trace_text();
+    const size_t take = r.events("take_keep")[0].value("bytes", 0ul);
+    ASSERT_GT(take, 0u);
+
+    const RecordBits default_alphabet = s.library(default_data() + "/alphabet.slb");
+    for (const std::string& lib :
+         {s.user.voice() + "/alphabet.slb", s.user.voice() + "/recorded/alphabet.slb",
+          s.user.voice() + "/banger.slb"}) {
+        SCOPED_TRACE(lib);
+        const RecordBits bits = s.library(lib);
+        ASSERT_EQ(bits.at("A").size(), take);
+        ClearCompanion c;
+        ASSERT_EQ(c.open(clear_companion_path(lib)), "");
+        std::vector<float> a;
+        ASSERT_EQ(c.read("A", take, a), "");
+        EXPECT_EQ(a.size(), clear_frames_for(take));
+        double energy = 0;
+        for (float v : a) energy += double(v) * v;
+        EXPECT_GT(energy / static_cast<double>(a.size()), 1e-4) << "the take is silent";
+        // Every other key of the whole library has the default voice's item, of its length.
+        for (const auto& [key, b] : bits) EXPECT_TRUE(c.has(key, b.size())) << key;
+        if (lib.find("/recorded/") != std::string::npos) {
+            EXPECT_FALSE(c.has("B"));
+        }
+    }
+
+    // The program says A from the parent's companion: no clear sound is missing anywhere.
+    testsupport::RunOptions o;
+    o.keys = "<idle>C<idle> <idle> <idle><Esc><idle>Y<idle><Esc><idle>Y";
+    o.data_dir = "";
+    o.cwd = s.files.path();
+    o.env = s.user.env();
+    o.args = {"--voice-sound", "clear"};
+    RunResult play = run_headless(o);
+    ASSERT_EQ(play.exit_code, 0) << play.err;
+    unsigned said_a = 0;
+    for (const auto& e : play.events("say"))
+        if (e.value("key", "") == "A") said_a = e.value("bytes", 0u);
+    EXPECT_EQ(said_a, take) << play.trace_text();
+    if (synth_built()) {
+        EXPECT_TRUE(play.events("clear_sound").empty()) << play.trace_text();
+    }
+
+    // A screen started again plays the saved take (P) in the clear sound, read back from the
+    // companion.
+    keep.keys = "<idle>P<idle><Esc>";
+    RunResult again = run_headless(keep);
+    ASSERT_EQ(again.exit_code, 0) << again.err;
+    ASSERT_EQ(again.events("take_play").size(), 1u) << again.trace_text();
+    EXPECT_EQ(again.events("take_play")[0].value("bytes", 0ul), take);
+    EXPECT_TRUE(again.events("take_play")[0].value("clear", false));
+}
+
 // The signs a take gets: it clipped (kept if the parent wants), or it is too long for the
 // format's 65,534 bytes (refused, nothing kept).
 TEST(RecordScreen, AClippedTakeIsFlaggedAndATooLongOneRefused) {
@@ -219,7 +286,8 @@ TEST(RecordScreen, TheWindowClosedDuringATakeLeavesTheSavedLibrary) {
     RunResult first = s.run("<idle><Space><idle><Enter><idle><Esc>");
     ASSERT_EQ(first.events("take_keep").size(), 1u) << first.trace_text();
     const auto before = files_under(s.user.data());
-    ASSERT_EQ(before.size(), 5u);  // the two libraries, the recordings and the screen's list
+    // The two libraries, the recordings, the clear sound of each and the screen's list.
+    ASSERT_EQ(before.size(), 9u);
 
     for (const char* keys : {"<idle><Right><idle><Space><wait 400><close>",
                              "<idle><Space><idle><Space><wait 1200><close>"}) {
@@ -265,7 +333,7 @@ TEST(RecordScreen, BackToTheDefaultVoice) {
     EXPECT_EQ(files_under(s.user.data()), saved);
     RunResult yes = s.run("<idle><Del><idle>Y<idle>Y<idle><Esc>");
     ASSERT_EQ(yes.events("record_reset").size(), 1u) << yes.trace_text();
-    EXPECT_EQ(yes.events("record_reset")[0].value("removed", 0), 4);
+    EXPECT_EQ(yes.events("record_reset")[0].value("removed", 0), 8);
     EXPECT_TRUE(files_under(s.user.data()).empty());
     EXPECT_TRUE(said(yes, "THE DEFAULT VOICE IS BACK."));
 
@@ -417,16 +485,16 @@ TEST(RecordScreen, ASecondScreenOnTheFolderSaysItIsInUseAndEnds) {
 TEST(RecordScreen, TemporaryFilesOfCutShortSavesAreCleared) {
     Screen s;
     const std::string v = s.user.voice(), r = v + "/recorded";
-    const std::vector<std::string> leftovers = {v + "/alphabet.slb.1wm4Yy", v + "/words.slb.AbC123",
-                                                r + "/banger.slb.zzzzzz",
-                                                v + "/screen-saved.txt.Q1w2E3"};
+    const std::vector<std::string> leftovers = {
+        v + "/alphabet.slb.1wm4Yy",     v + "/words.slb.AbC123", r + "/banger.slb.zzzzzz",
+        v + "/screen-saved.txt.Q1w2E3", v + "/.clear-Ab12Cd",    r + "/.clear-xyz123"};
     const std::vector<std::string> others = {
-        v + "/alphabet.slb.1wm4Y",    // too short
-        v + "/alphabet.slb.1wm4Yy7",  // too long
-        v + "/alphabet.slb.1w-4Yy",   // not mkstemp's letters
-        v + "/notes.slb.AbC123",      // no library of the screen's
-        v + "/ALPHABET.SLB.AbC123",   // not the name the screen writes
-        r + "/words1.lib.AbC123"};
+        v + "/alphabet.slb.1wm4Y",                          // too short
+        v + "/alphabet.slb.1wm4Yy7",                        // too long
+        v + "/alphabet.slb.1w-4Yy",                         // not mkstemp's letters
+        v + "/notes.slb.AbC123",                            // no library of the screen's
+        v + "/ALPHABET.SLB.AbC123",                         // not the name the screen writes
+        r + "/words1.lib.AbC123",    v + "/.clear-Ab12C"};  // not a companion's temporary file
     for (const char* keys : {"screen", "reset"}) {
         fs::create_directories(r);
         for (const auto& p : leftovers) std::ofstream(p) << "half a library";
@@ -470,8 +538,10 @@ TEST(RecordScreen, ResetKeepsLibrariesMadeByHand) {
     EXPECT_NE(r.out.find("removed " + v + "/alphabet.slb\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("removed " + v + "/recorded/alphabet.slb\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("kept " + v + "/banger.slb"), std::string::npos) << r.out;
-    EXPECT_EQ(files_under(s.user.data()).size(), 1u);
+    // The library made by hand, and the clear sound beside it, which plays only what fits it.
+    EXPECT_EQ(files_under(s.user.data()).size(), 2u);
     EXPECT_TRUE(fs::exists(v + "/banger.slb"));
+    EXPECT_FALSE(fs::exists(v + "/alphabet.clear.opus"));
 
     // A library the screen saved and the parent changed since is theirs now.
     ASSERT_EQ(s.run("<idle><Space><idle><Enter><idle><Esc>").events("take_keep").size(), 1u);
@@ -480,7 +550,7 @@ TEST(RecordScreen, ResetKeepsLibrariesMadeByHand) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.out.find("kept " + v + "/alphabet.slb"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("removed " + v + "/recorded/alphabet.slb\n"), std::string::npos) << r.out;
-    EXPECT_EQ(files_under(s.user.data()).size(), 2u);
+    EXPECT_EQ(files_under(s.user.data()).size(), 4u);  // the two and their clear sound
     // The take of A went into the hand-made banger.slb too: the take goes, what was made stays.
     EXPECT_NE(r.out.find("kept " + v + "/banger.slb"), std::string::npos) << r.out;
     const RecordBits banger = s.library(v + "/banger.slb");

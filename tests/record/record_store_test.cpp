@@ -97,7 +97,8 @@ TEST_F(RecordStore, SavesTheParentsRecordingsAndTheDefaultsForEveryOtherKey) {
     std::set<std::string> files;
     for (const auto& [p, b] : tree(user.data())) files.insert(p);
     EXPECT_EQ(files, (std::set<std::string>{
-                         user.voice(), user.voice() + "/alphabet.slb", user.voice() + "/recorded",
+                         user.voice(), user.voice() + "/alphabet.slb",
+                         user.voice() + "/alphabet.clear.opus", user.voice() + "/recorded",
                          user.voice() + "/recorded/alphabet.slb",
                          user.voice() + "/screen-saved.txt", user.voice() + "/recording.lock"}));
 
@@ -248,7 +249,7 @@ TEST_F(RecordStore, ResetRemovesEveryLibraryOfTheParentsAndNothingElse) {
     std::ofstream(user.voice() + "/words1.lib") << "CAT\nDOG\n";
     std::vector<std::string> removed, kept;
     ASSERT_EQ(record_reset(removed, kept, false), "");
-    EXPECT_EQ(removed.size(), 4u);
+    EXPECT_EQ(removed.size(), 5u);  // the libraries, their takes and alphabet's clear sound
     // A library made by hand is kept, and named.
     EXPECT_EQ(kept, std::vector<std::string>{user.voice() + "/Banger.SLB"});
     std::set<std::string> left;
