@@ -61,6 +61,14 @@ double high_time(double x, double period) {
     return whole * half + std::min(x - whole * period, half);
 }
 
+// The Lanczos kernel of 4 lobes at t samples from the one it weighs.
+double lanczos4(double t) {
+    if (std::fabs(t) < 1e-9) return 1.0;
+    if (std::fabs(t) >= 4) return 0.0;
+    const double pt = std::numbers::pi * t;
+    return 4 * std::sin(pt) * std::sin(pt / 4) / (pt * pt);
+}
+
 void render(Stream& s, float* out, int frames, int rate) {
     const double bits_per_frame = SPEAKER_SAMPLE_RATE / rate;
     const double counts_per_frame = double(SPEAKER_TIMER_HZ) / rate;
@@ -73,9 +81,16 @@ void render(Stream& s, float* out, int frames, int rate) {
             const double x = s.pos * s.pcm_per_bit;
             const auto k = static_cast<size_t>(x);
             const double f = x - static_cast<double>(k);
-            const double a0 = k < s.npcm ? s.pcm[k] : 0.0, a1 = k + 1 < s.npcm ? s.pcm[k + 1] : 0.0;
+            // Windowed-sinc (Lanczos, 4 lobes): linear interpolation dulls the consonants'
+            // 4-8 kHz by several dB, and the words are heard worse for it.
+            double iv = 0;
+            for (int j = -3; j <= 4; ++j) {
+                const size_t n = k + static_cast<size_t>(j);
+                if (static_cast<long>(k) + j < 0 || n >= s.npcm) continue;
+                iv += s.pcm[n] * lanczos4(f - j);
+            }
             // Nothing past the recording's own length is heard, whatever the samples hold.
-            const double v = s.pos < static_cast<double>(s.nbits) ? a0 + (a1 - a0) * f : 0.0;
+            const double v = s.pos < static_cast<double>(s.nbits) ? iv : 0.0;
             s.pos += bits_per_frame;
             // The cone is still: what a cut-off tone left in it dies away meanwhile, so it
             // does not thump in when the bits' path is heard again.
