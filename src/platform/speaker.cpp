@@ -62,11 +62,26 @@ double high_time(double x, double period) {
 }
 
 // The Lanczos kernel of 4 lobes at t samples from the one it weighs.
-double lanczos4(double t) {
-    if (std::fabs(t) < 1e-9) return 1.0;
-    if (std::fabs(t) >= 4) return 0.0;
-    const double pt = std::numbers::pi * t;
-    return 4 * std::sin(pt) * std::sin(pt / 4) / (pt * pt);
+// The eight weights of a windowed sinc (Lanczos, 4 lobes) for the samples k-3 .. k+4 around a
+// point `f` (0 <= f < 1) past sample k. The sines of the taps differ only by sign and by a
+// fixed angle, so three are worked out a frame, not sixteen.
+void lanczos4_weights(double f, double w[8]) {
+    constexpr double pi = std::numbers::pi, h = std::numbers::sqrt2 / 2;
+    // cos and sin of pi j / 4 for j = -3 .. 4.
+    static constexpr double kCos[8] = {-h, 0, h, 1, h, 0, -h, -1};
+    static constexpr double kSin[8] = {-h, -1, -h, 0, h, 1, h, 0};
+    const double s1 = std::sin(pi * f), s4 = std::sin(pi * f / 4), c4 = std::cos(pi * f / 4);
+    for (int j = -3; j <= 4; ++j) {
+        const double t = f - j;
+        if (std::fabs(t) < 1e-9) {
+            w[j + 3] = 1.0;
+            continue;
+        }
+        // sin(pi t) = (-1)^j sin(pi f); sin(pi t / 4) by the difference of the two angles.
+        const double sin_t = (j % 2 == 0) ? s1 : -s1;
+        const double sin_t4 = s4 * kCos[j + 3] - c4 * kSin[j + 3];
+        w[j + 3] = 4 * sin_t * sin_t4 / (pi * pi * t * t);
+    }
 }
 
 void render(Stream& s, float* out, int frames, int rate) {
@@ -83,11 +98,13 @@ void render(Stream& s, float* out, int frames, int rate) {
             const double f = x - static_cast<double>(k);
             // Windowed-sinc (Lanczos, 4 lobes): linear interpolation dulls the consonants'
             // 4-8 kHz by several dB, and the words are heard worse for it.
+            double w[8];
+            lanczos4_weights(f, w);
             double iv = 0;
             for (int j = -3; j <= 4; ++j) {
                 const size_t n = k + static_cast<size_t>(j);
                 if (static_cast<long>(k) + j < 0 || n >= s.npcm) continue;
-                iv += s.pcm[n] * lanczos4(f - j);
+                iv += s.pcm[n] * w[j + 3];
             }
             // Nothing past the recording's own length is heard, whatever the samples hold.
             const double v = s.pos < static_cast<double>(s.nbits) ? iv : 0.0;
