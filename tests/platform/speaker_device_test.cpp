@@ -15,15 +15,31 @@
 
 namespace {
 
-// A backend on a virtual clock whose sound device starts taking samples only `start_us` after
-// the first sound, then at 48 kHz.
-class SlowDevice final : public plat::Backend {
+// A backend on a virtual clock with a sound device and nothing else; each test's device says
+// how the clock goes and what the device takes.
+class ClockDevice : public plat::Backend {
   public:
-    explicit SlowDevice(uint64_t start_us) : start_us_(start_us) {}
     bool open_display(int, int, std::string&) override { return true; }
     void close_display() override {}
     void present() override {}
     uint64_t now_us() override { return t_; }
+    void pump() override {}
+    void idle_for_key() override {}
+    uint64_t pace_slack_us() override { return 0; }
+    void audio_wake() override {}
+    bool has_audio() override { return true; }
+    void audio_lock() override {}
+    void audio_unlock() override {}
+    uint64_t audio_latency_us() override { return 10000; }
+
+    uint64_t t_ = 0;
+};
+
+// A backend on a virtual clock whose sound device starts taking samples only `start_us` after
+// the first sound, then at 48 kHz.
+class SlowDevice final : public ClockDevice {
+  public:
+    explicit SlowDevice(uint64_t start_us) : start_us_(start_us) {}
     void wait_until(uint64_t until, bool) override {
         while (t_ < until) {
             t_ = std::min(until, t_ + 1000);
@@ -34,16 +50,8 @@ class SlowDevice final : public plat::Backend {
             }
         }
     }
-    void pump() override {}
-    void idle_for_key() override {}
-    uint64_t pace_slack_us() override { return 0; }
-    void audio_wake() override {}
-    bool has_audio() override { return true; }
-    void audio_lock() override {}
-    void audio_unlock() override {}
-    uint64_t audio_latency_us() override { return 10000; }
 
-    uint64_t start_us_, t_ = 0;
+    uint64_t start_us_;
     long heard_ = 0;  // frames of the device that were not silent
 };
 
@@ -77,13 +85,9 @@ TEST(SpeakerDevice, ARecordingIsHeardWholeWhenTheDeviceIsSlowToStart) {
 
 // A device that takes samples as the clock goes, until the run is ended (ProgramExit, as a
 // closed window or a signal ends it) `end_us` into a recording.
-class EndedDevice final : public plat::Backend {
+class EndedDevice final : public ClockDevice {
   public:
     explicit EndedDevice(uint64_t end_us) : end_us_(end_us) {}
-    bool open_display(int, int, std::string&) override { return true; }
-    void close_display() override {}
-    void present() override {}
-    uint64_t now_us() override { return t_; }
     void wait_until(uint64_t until, bool) override {
         while (t_ < until) {
             if (t_ >= end_us_) throw ProgramExit{143, "signal SIGTERM"};
@@ -92,16 +96,8 @@ class EndedDevice final : public plat::Backend {
             plat::speaker_render(out, 48, 48000);
         }
     }
-    void pump() override {}
-    void idle_for_key() override {}
-    uint64_t pace_slack_us() override { return 0; }
-    void audio_wake() override {}
-    bool has_audio() override { return true; }
-    void audio_lock() override {}
-    void audio_unlock() override {}
-    uint64_t audio_latency_us() override { return 10000; }
 
-    uint64_t end_us_, t_ = 0;
+    uint64_t end_us_;
 };
 
 // The recording is the caller's: once the run has ended in the middle of it, the device plays
@@ -139,12 +135,8 @@ TEST(SpeakerDevice, ARunEndedDuringSpeechLeavesTheDeviceNothingOfTheRecording) {
 }  // namespace
 
 // A device on a virtual clock that keeps every frame it was given.
-class KeptDevice final : public plat::Backend {
+class KeptDevice final : public ClockDevice {
   public:
-    bool open_display(int, int, std::string&) override { return true; }
-    void close_display() override {}
-    void present() override {}
-    uint64_t now_us() override { return t_; }
     void wait_until(uint64_t until, bool) override {
         while (t_ < until) {
             t_ += 1000;
@@ -153,16 +145,7 @@ class KeptDevice final : public plat::Backend {
             frames_.insert(frames_.end(), out, out + 48);
         }
     }
-    void pump() override {}
-    void idle_for_key() override {}
-    uint64_t pace_slack_us() override { return 0; }
-    void audio_wake() override {}
-    bool has_audio() override { return true; }
-    void audio_lock() override {}
-    void audio_unlock() override {}
-    uint64_t audio_latency_us() override { return 10000; }
 
-    uint64_t t_ = 0;
     std::vector<float> frames_;
 };
 
