@@ -269,6 +269,31 @@ def pace(b, base, desktop):
     return web, headless
 
 
+def banger(b, base, seconds):
+    """The keyboard banger left to itself: it animates on its own, its waits all timed."""
+    b.call("Page.navigate", url=base + "index.html?seed=7")
+    b.wait_for("window.letravox && window.letravox.state.phase === 'ready'", 10)
+    b.key("Enter", "Enter", 13, "\r")
+    b.wait_for("window.letravox.state.idleCount > 0", 20)
+    press(b, "a")
+    time.sleep(1)
+    before = b.eval("window.letravox.state")
+    t0 = time.monotonic()
+    total, kinds = cpu_percent(b, seconds)
+    after = b.eval("window.letravox.state")
+    el = time.monotonic() - t0
+    wakes = (after["sleeps"] - before["sleeps"]) / el
+    busy = (after["busyMs"] - before["busyMs"]) / el
+    frames = (after["frames"] - before["frames"]) / el
+    print("== CPU in the keyboard banger left to itself (%.0f s, all of Chromium's processes)"
+          % seconds)
+    print("  %6.2f %% of one core   (%s)" % (total, ", ".join(
+        "%s %.2f" % kv for kv in sorted(kinds.items()) if kv[1] >= 0.005)))
+    print("  the program itself: awake %.1f ms a second, woken %.0f times a second, %.1f frames "
+          "a second" % (busy, wakes, frames))
+    b.call("Page.navigate", url="about:blank")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__,
                                  formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -278,6 +303,10 @@ def main():
     ap.add_argument("--runs", type=int, default=5, help="page loads")
     ap.add_argument("--trials", type=int, default=20, help="key trials")
     ap.add_argument("--idle-seconds", type=float, default=30, help="CPU measured so long")
+    ap.add_argument("--banger-seconds", type=float, default=10,
+                    help="CPU measured so long in the keyboard banger")
+    ap.add_argument("--cpu-only", action="store_true",
+                    help="only the CPU at rest: the menu and the keyboard banger")
     ap.add_argument("--chromium")
     a = ap.parse_args()
 
@@ -294,12 +323,14 @@ def main():
         b.call("Emulation.setDeviceMetricsOverride", width=1280, height=960, deviceScaleFactor=1,
                mobile=False)
         with cdp.serve(a.web) as base:
-            loads = [load_once(b, base) for _ in range(a.runs + 1)][1:]  # one to warm up
+            loads = [] if a.cpu_only else [load_once(b, base) for _ in range(a.runs + 1)][1:]
             print("== page load, ms from the start of the navigation (%d loads, after one more)"
                   % a.runs)
             for label, key in (("start key pressed", "key"), ("program's first frame", "first"),
                                ("menu being drawn", "second"), ("menu drawn whole", "whole")):
                 v = [r[key] for r in loads]
+                if not v:
+                    break
                 print("  %-24s median %6.1f  min %6.1f  max %6.1f%s" % (
                     label, statistics.median(v), min(v), max(v),
                     "   (target: at most 500)" if key == "whole" else ""))
@@ -334,6 +365,9 @@ def main():
             print("  the program itself: awake %.3f ms a second (%.4f %% of a core), woken %.1f "
                   "times a second, %d frames" % (busy, busy / 10, wakes, redrawn))
 
+            banger(b, base, a.banger_seconds)
+            if a.cpu_only:
+                return 0
             to_frame, to_paint, to_shown = key_trials(b, base, a.trials)
             floor = browser_floor(b, a.trials)
             print("== key to screen in the talking keyboard, ms from the key's event (%d trials)"
