@@ -47,6 +47,21 @@ std::string contents(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// What SDL's disk driver was given: 32-bit floats, one channel at 48 kHz, as the program asks.
+std::vector<float> device_samples(const std::string& file) {
+    const std::string raw = contents(file);
+    std::vector<float> got(raw.size() / sizeof(float));
+    std::memcpy(got.data(), raw.data(), got.size() * sizeof(float));
+    return got;
+}
+
+// Where the sound begins: the device may be given silence first.
+size_t first_sound(const std::vector<float>& v) {
+    size_t i = 0;
+    while (i < v.size() && std::fabs(v[i]) < 1e-6f) ++i;
+    return i;
+}
+
 // A short voiced sound with a pause in the middle, as a 16-bit WAV.
 void write_wav(const std::string& path, double seconds, double hz) {
     const int rate = 22050;
@@ -108,20 +123,13 @@ TEST(SlbtoolPlay, PlaysTheItemsSamplesOnASoundDevice) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
 
     // What the device was given: 32-bit floats, one channel at 48 kHz, as the program asks.
-    const std::string raw = contents(played);
-    std::vector<float> got(raw.size() / sizeof(float));
-    std::memcpy(got.data(), raw.data(), got.size() * sizeof(float));
+    const std::vector<float> got = device_samples(played);
     const std::vector<float> item = speaker_render_bits(bits.data(), bits.size(), 48000, 70);
     // The item, and then the quiet that follows it on the device: the speaker filter's decay.
     std::vector<uint8_t> followed = bits;
     followed.resize(bits.size() + 4000, 0);
     const std::vector<float> want =
         speaker_render_bits(followed.data(), followed.size(), 48000, 70);
-    auto first_sound = [](const std::vector<float>& v) {
-        size_t i = 0;
-        while (i < v.size() && std::fabs(v[i]) < 1e-6f) ++i;
-        return i;
-    };
     const size_t g0 = first_sound(got), w0 = first_sound(want);
     ASSERT_LT(w0, want.size());
     ASSERT_LT(g0, got.size()) << "the device was given silence only";
@@ -203,9 +211,7 @@ TEST(SlbtoolKeys, AKeyTypedInUtf8FindsTheWordInAnyCaseAndCharacterSet) {
     opt.env = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + played};
     ProcessResult r = slbtool({"play", w.lib, "\xC3\xA4pfel"}, opt);
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    const std::string raw = contents(played);
-    std::vector<float> got(raw.size() / sizeof(float));
-    std::memcpy(got.data(), raw.data(), got.size() * sizeof(float));
+    const std::vector<float> got = device_samples(played);
     size_t loud = 0;
     for (float v : got) loud += std::fabs(v) > 0.01f;
     EXPECT_GT(loud, 1000u) << "the device was given silence";
@@ -570,16 +576,9 @@ TEST(SlbtoolClear, PlayGivesTheDeviceTheCompanionsSoundNotTheBits) {
     opt.env = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + played};
     ProcessResult r = slbtool({"play", lib, "HI", "--volume", "70", "--sound", "clear"}, opt);
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    const std::string raw = contents(played);
-    std::vector<float> got(raw.size() / sizeof(float));
-    std::memcpy(got.data(), raw.data(), got.size() * sizeof(float));
+    const std::vector<float> got = device_samples(played);
     const std::vector<float> want =
         speaker_render_samples(x.data(), x.size(), CLEAR_RATE, bits.size(), 48000, 70);
-    auto first_sound = [](const std::vector<float>& v) {
-        size_t i = 0;
-        while (i < v.size() && std::fabs(v[i]) < 1e-6f) ++i;
-        return i;
-    };
     const size_t g0 = first_sound(got), w0 = first_sound(want);
     ASSERT_LT(w0, want.size());
     ASSERT_LT(g0, got.size()) << "the device was given silence only";
