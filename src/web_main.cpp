@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/charset.hpp"
 #include "platform/cp437.hpp"
 #include "platform/platform.hpp"
 #include "shell/settings.hpp"
@@ -188,7 +189,7 @@ void check_word_list(const std::string& path, const std::string& words, Verdict&
         if (chars > static_cast<size_t>(WORD_SLOT_SIZE - 1) && !list.words[i].empty())
             v.notes.push_back("words1.lib, line " + std::to_string(raw[i].line) +
                               ": the word is longer than " + std::to_string(WORD_SLOT_SIZE - 1) +
-                              " letters; it is shown as " + cp437::to_utf8(list.words[i]));
+                              " letters; it is shown as " + charset::to_utf8(list.words[i]));
     }
     if (count > static_cast<size_t>(WORD_COUNT))
         v.notes.push_back("words1.lib holds " + std::to_string(count) +
@@ -196,7 +197,7 @@ void check_word_list(const std::string& path, const std::string& words, Verdict&
     std::vector<std::string> silent;
     for (size_t i = 0; i < list.words.size(); ++i)
         if (!list.words[i].empty() && !page_says(list.words[i], words))
-            silent.push_back(cp437::to_utf8(list.words[i]));
+            silent.push_back(charset::to_utf8(list.words[i]));
     if (!silent.empty())
         v.notes.push_back(
             std::to_string(silent.size()) + (silent.size() == 1 ? " word" : " words") +

@@ -8,6 +8,7 @@
 #include "kit/kaleidoscope.hpp"
 #include "kit/kit.hpp"
 #include "platform/conio.hpp"
+#include "platform/charset.hpp"
 #include "platform/cp437.hpp"
 #include "platform/graphics.hpp"
 #include "platform/trace.hpp"
@@ -24,7 +25,7 @@ void flush_keys() {
 
 // A key as the activity compares it: in capitals, the accented letters too.
 signed char read_key() {
-    return static_cast<signed char>(cp437::to_upper(static_cast<uint8_t>(getch())));
+    return static_cast<signed char>(charset::to_upper(static_cast<uint8_t>(getch())));
 }
 
 void tone_pair(int16_t s, unsigned first_wait, unsigned second_wait) {

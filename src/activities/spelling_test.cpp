@@ -12,6 +12,7 @@
 #include "kit/kaleidoscope.hpp"
 #include "kit/kit.hpp"
 #include "platform/conio.hpp"
+#include "platform/charset.hpp"
 #include "platform/cp437.hpp"
 #include "platform/graphics.hpp"
 #include "platform/trace.hpp"
@@ -63,7 +64,7 @@ void next_word() {
 
 // A key as the test compares it: in capitals, the accented letters too.
 signed char read_key() {
-    return static_cast<signed char>(cp437::to_upper(static_cast<uint8_t>(getch())));
+    return static_cast<signed char>(charset::to_upper(static_cast<uint8_t>(getch())));
 }
 
 // A typed or shown letter named; digits and signs have no name.

@@ -9,6 +9,7 @@
 
 #include "kit/base/state.hpp"
 #include "kit/kit.hpp"
+#include "platform/charset.hpp"
 #include "platform/conio.hpp"
 #include "platform/cp437.hpp"
 #include "platform/graphics.hpp"
@@ -40,13 +41,13 @@ bool say_word_letter() {
         say_letter();
         return true;
     }
-    if (!cp437::is_letter(c)) return false;
+    if (!charset::is_letter(c)) return false;
     // A letter beyond A to Z: a recording of it in the open library (keyed by the letter, as a
     // capital or small), in the parent's words.slb, or as the synthesiser names it.
     const char text[2] = {static_cast<char>(c), '\0'};
-    const std::string capital = cp437::to_utf8(text);
+    const std::string capital = charset::to_utf8(text);
     std::string small;
-    cp437::append_utf8(cp437::unicode_lower(c < 0x80 ? c : cp437::unicode[c]), small);
+    cp437::append_utf8(charset::unicode_lower(c < 0x80 ? c : charset::unicode(c)), small);
     if (speech_say_if_held(capital.c_str())) return true;
     if (small != capital && speech_say_if_held(small.c_str())) return true;
     if (speech_say_from_words(text)) return true;

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/charset.hpp"
 #include "platform/clock.hpp"
 #include "platform/cp437.hpp"
 #include "platform/internal.hpp"
@@ -43,7 +44,7 @@ void put_json_string(std::string& out, std::string_view s, bool pc = false) {
         uint32_t cp = c;
         size_t n = 1;
         if (c >= 0x80 && pc) {
-            cp = cp437::unicode[c];
+            cp = charset::unicode(c);
         } else if (c >= 0x80) {
             n = cp437::utf8_decode(text, i, cp);
             if (n == 0) n = 1, cp = 0xFFFD;

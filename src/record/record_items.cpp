@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/charset.hpp"
 #include "platform/cp437.hpp"
 #include "record/record.hpp"
 #include "speech/speech_keys.hpp"
@@ -210,7 +211,7 @@ void build_record_items(const std::vector<std::string>& own_words) {
             for (const std::string& w : own_words)
                 record_items.push_back(
                     {group,
-                     cp437::from_utf8(w),
+                     charset::from_utf8(w),
                      {{LIB_WORDS, w,
                        "the " + ordinal(++n) +
                            " of your own words, in see and spell (F) and the spelling test (G)"}}});
@@ -236,7 +237,7 @@ std::vector<std::string> record_own_words() {
     for (int i = 0; i < WORD_COUNT; ++i) {
         const char* w = word_list[i];
         if (!*w || strcasecmp(w, word_speech_keys[i]) == 0) continue;
-        const std::string key = slb_normalise_key(cp437::to_utf8(w));
+        const std::string key = slb_normalise_key(charset::to_utf8(w));
         bool seen = false;
         for (const std::string& s : words) seen |= s == key;
         // A word that is a built-in key elsewhere in the list is said by that recording.

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "platform/charset.hpp"
 #include "platform/cp437.hpp"
 #include "platform/datafiles.hpp"
 #include "platform/dosrt.hpp"
@@ -111,14 +112,14 @@ bool decode_word(const std::string& raw, bool utf8, std::string& word) {
             uint32_t cp = 0;
             size_t n = cp437::utf8_decode(raw, i, cp);
             if (n == 0) break;  // cut off by the byte limit, past the 19th character
-            code = cp437::from_unicode(cp);
+            code = charset::from_unicode(cp);
             i += n;
         } else {
             code = static_cast<unsigned char>(raw[i]);
             i += 1;
         }
         if (!word_code(code)) return false;
-        word += static_cast<char>(cp437::to_upper(static_cast<uint8_t>(code)));
+        word += static_cast<char>(charset::to_upper(static_cast<uint8_t>(code)));
     }
     return true;
 }
@@ -133,7 +134,7 @@ std::string shown_text(const std::string& raw, bool utf8) {
             n = cp437::utf8_decode(raw, i, cp);
             if (n == 0) break;
         } else if (cp >= 0x80) {
-            cp = cp437::unicode[cp];
+            cp = charset::unicode(cp);
         }
         i += n;
         if (cp < 0x20 || cp == 0x7F) cp = '?';

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/charset.hpp"
 #include "platform/cp437.hpp"
 #include "platform/datafiles.hpp"
 #include "platform/dosrt.hpp"
@@ -46,11 +47,11 @@ std::string key_as_word(const std::string& key) {
         if (utf8) {
             uint32_t cp = 0;
             n = cp437::utf8_decode(key, i, cp);
-            code = cp437::from_unicode(cp);
+            code = charset::from_unicode(cp);
         }
         i += n;
         if (code <= 0) return "";  // no word of the list can be this key
-        out += static_cast<char>(cp437::to_upper(static_cast<uint8_t>(code)));
+        out += static_cast<char>(charset::to_upper(static_cast<uint8_t>(code)));
     }
     return out;
 }
@@ -238,7 +239,7 @@ std::string speech_made_text(const char* text) {
     std::string out;
     for (const char* s = text; s && *s; ++s) {
         const auto c = static_cast<unsigned char>(*s);
-        cp437::append_utf8(cp437::unicode_lower(c < 0x80 ? c : cp437::unicode[c]), out);
+        cp437::append_utf8(charset::unicode_lower(c < 0x80 ? c : charset::unicode(c)), out);
     }
     return out;
 }

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/charset.hpp"
 #include "platform/cp437.hpp"
 
 namespace plat {
@@ -95,8 +96,8 @@ Parsed parse_key_token(const std::string& head, Key& key, std::string& error) {
     if (head.size() >= 3 && head.size() <= 8 && (head[0] == 'u' || head[0] == 'U') &&
         head[1] == '+' &&
         head.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos) {
-        const int code =
-            cp437::from_unicode(static_cast<uint32_t>(std::strtoul(head.c_str() + 2, nullptr, 16)));
+        const int code = charset::from_unicode(
+            static_cast<uint32_t>(std::strtoul(head.c_str() + 2, nullptr, 16)));
         if (code <= 0)
             return error = "<" + head + "> is not in the PC character set", Parsed::Error;
         key = key_char(static_cast<uint8_t>(code));
@@ -209,7 +210,7 @@ bool parse_script(const std::string& text, Script& out, std::string& error) {
             for (size_t k = 1; k < len; ++k)
                 cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
         }
-        int code = cp < 0x80 ? static_cast<int>(cp) : cp437::from_unicode(cp);
+        int code = cp < 0x80 ? static_cast<int>(cp) : charset::from_unicode(cp);
         if (code < 0) {
             error =
                 "a character at offset " + std::to_string(i) + " is not in the PC character set";

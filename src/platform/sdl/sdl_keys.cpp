@@ -3,6 +3,7 @@
 // characters from text input.
 #include "platform/sdl/sdl_keys.hpp"
 
+#include "platform/charset.hpp"
 #include "platform/cp437.hpp"
 
 namespace plat {
@@ -98,7 +99,7 @@ void sdl_text_to_dos(const char* utf8, std::vector<Key>& out) {
             cp = (cp << 6) | (s[i] & 0x3F);
         }
         s += len;
-        int code = cp437::from_unicode(cp);
+        int code = charset::from_unicode(cp);
         if (code > 0) out.push_back(key_char(static_cast<uint8_t>(code)));
     }
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/charset.hpp"
 #include "platform/cp437.hpp"
 
 namespace plat {
@@ -162,7 +163,7 @@ bool web_key_to_dos(const WebKeyEvent& e, std::vector<Key>& out) {
         return ch >= 0;
     }
     if (ch >= 0) {
-        int code = cp437::from_unicode(static_cast<uint32_t>(ch));
+        int code = charset::from_unicode(static_cast<uint32_t>(ch));
         if (code > 0) out.push_back(key_char(static_cast<uint8_t>(code)));
         return true;
     }
