@@ -348,18 +348,17 @@ bool page_pair(uint32_t small, uint32_t capital) {
 }
 
 void make_added_and_cases(Language& lang, const icu::Locale& loc, const std::u32string& texts) {
-    auto take = [&](uint32_t cp) {
-        if (cp < 0x20 || cp == 0x7F || in_page(cp)) return;
-        lang.added.insert(cp);
-    };
+    std::set<uint32_t> seen(texts.begin(), texts.end());
     for (uint32_t cp : lang.alphabet) {
-        take(cp);
-        for (uint32_t c : lower(std::u32string(1, static_cast<char32_t>(cp)), loc)) take(c);
+        seen.insert(cp);
+        for (uint32_t c : lower(std::u32string(1, static_cast<char32_t>(cp)), loc)) seen.insert(c);
     }
-    for (uint32_t cp : texts) take(cp);
-    // The other case of each, so that what the set holds it can also upper- and lower-case.
-    const std::set<uint32_t> found = lang.added;
-    for (uint32_t cp : found) {
+    auto take = [&](uint32_t cp) {
+        if (cp >= 0x20 && cp != 0x7F && !in_page(cp)) lang.added.insert(cp);
+    };
+    // Each with its other case, so that the set can upper- and lower-case what it holds.
+    for (uint32_t cp : seen) {
+        take(cp);
         const std::u32string one(1, static_cast<char32_t>(cp));
         for (const std::u32string& other : {upper(one, loc), lower(one, loc)})
             if (other.size() == 1) take(other[0]);
