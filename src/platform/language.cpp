@@ -4,17 +4,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/language_table.hpp"
+
 namespace {
 
-constexpr uint32_t LATIN_ALPHABET[] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I',
-                                       'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q', 'R',
-                                       'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z'};
-
-const Language LANGUAGES[] = {
-    {"en", "English", "en", LATIN_ALPHABET, {}, {}, false},
-};
-
-const Language* current = &LANGUAGES[0];
+const Language* current = &LANGUAGE_TABLE[0];
 std::vector<uint8_t> alphabet_codes;
 
 void make_alphabet_codes() {
@@ -28,11 +22,11 @@ void make_alphabet_codes() {
 }  // namespace
 
 std::span<const Language> languages() {
-    return LANGUAGES;
+    return {LANGUAGE_TABLE, LANGUAGE_COUNT};
 }
 
 const Language* language_find(std::string_view code) {
-    for (const Language& l : LANGUAGES)
+    for (const Language& l : languages())
         if (code == l.code) return &l;
     return nullptr;
 }
@@ -59,7 +53,7 @@ std::span<const uint8_t> language_alphabet() {
 }
 
 std::string language_data_folder() {
-    return current == &LANGUAGES[0] ? std::string() : std::string(current->code);
+    return current == &LANGUAGE_TABLE[0] ? std::string() : std::string(current->code);
 }
 
 std::string language_from_locale() {
