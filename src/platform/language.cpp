@@ -14,6 +14,7 @@ const Language LANGUAGES[] = {
     {"en", "English", "en", LATIN_ALPHABET, {}, {}, false},
 };
 
+std::span<const Language> table = LANGUAGES;
 const Language* current = &LANGUAGES[0];
 std::vector<uint8_t> alphabet_codes;
 
@@ -28,11 +29,11 @@ void make_alphabet_codes() {
 }  // namespace
 
 std::span<const Language> languages() {
-    return LANGUAGES;
+    return table;
 }
 
 const Language* language_find(std::string_view code) {
-    for (const Language& l : LANGUAGES)
+    for (const Language& l : table)
         if (code == l.code) return &l;
     return nullptr;
 }
@@ -59,7 +60,7 @@ std::span<const uint8_t> language_alphabet() {
 }
 
 std::string language_data_folder() {
-    return current == &LANGUAGES[0] ? std::string() : std::string(current->code);
+    return current == &table[0] ? std::string() : std::string(current->code);
 }
 
 std::string language_from_locale() {
@@ -68,9 +69,18 @@ std::string language_from_locale() {
         if (!v || !*v) continue;
         // "de_DE.UTF-8", "nb_NO", "pt": the language is what comes before '_', '.' or '@'.
         std::string_view s(v);
-        const std::string_view lang = s.substr(0, s.find_first_of("_.@"));
+        std::string_view lang = s.substr(0, s.find_first_of("_.@"));
+        // Norwegian's older code, and Nynorsk, which has no texts of its own here.
+        if (lang == "no" || lang == "nn") lang = "nb";
         if (const Language* l = language_find(lang)) return l->code;
-        return "en";
+        return table[0].code;
     }
-    return "en";
+    return table[0].code;
+}
+
+void language_set_table_for_tests(std::span<const Language> t) {
+    table = t.empty() ? std::span<const Language>(LANGUAGES) : t;
+    current = &table[0];
+    charset::select_pc();
+    make_alphabet_codes();
 }
