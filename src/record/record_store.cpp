@@ -27,6 +27,7 @@
 
 #include "platform/datafiles.hpp"
 #include "platform/files.hpp"
+#include "platform/language.hpp"
 #include "platform/stop.hpp"
 #include "platform/trace.hpp"
 #include "record/record.hpp"
@@ -66,8 +67,9 @@ std::string real(const std::string& path) {
 bool user_dir_is_a_default(const std::string& user) {
     const std::string u = real(user);
     if (u.empty()) return false;
+    const std::string lang = language_data_folder();
     for (const std::string& d : data_default_dirs())
-        if (real(d) == u) return true;
+        if (real(lang.empty() ? d : d + "/" + lang) == u) return true;
     return false;
 }
 
@@ -360,11 +362,13 @@ std::vector<std::string> record_library_keys(int library) {
 }
 
 std::string record_user_dir() {
-    return data_user_dir();
+    // A language's recordings are kept apart from every other's, where its voice is looked for.
+    const std::string user = data_user_dir(), lang = language_data_folder();
+    return user.empty() || lang.empty() ? user : user + "/" + lang;
 }
 
 std::string record_takes_dir() {
-    const std::string user = data_user_dir();
+    const std::string user = record_user_dir();
     return user.empty() ? "" : user + "/recorded";
 }
 
@@ -488,8 +492,9 @@ std::string record_load() {
         RecordLibraryState& s = record_libraries[lib];
         s = RecordLibraryState{};
         const char* name = record_library_names[lib];
+        const std::string lang = language_data_folder();
         for (const std::string& dir : data_default_dirs()) {
-            s.default_path = data_find_in(dir, name);
+            s.default_path = data_find_in(lang.empty() ? dir : dir + "/" + lang, name);
             if (!s.default_path.empty()) break;
         }
         if (!s.default_path.empty()) {
