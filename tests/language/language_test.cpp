@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/kit.hpp"
+#include "kit/kit_fixture.hpp"
 #include "language/test_languages.hpp"
 #include "platform/charset.hpp"
 #include "platform/language.hpp"
@@ -239,6 +240,40 @@ TEST_F(Languages, WordListsAreReadInTheLanguage) {
             EXPECT_EQ(l.text.find("Ą"), std::string::npos)
                 << c.what << ": the word left out is shown as read, not as a Polish letter";
     }
+}
+
+}  // namespace
+
+namespace {
+
+class BangerBox : public kittest::KitRun {};
+
+// Another language's words stand in the banger's box where English's would: centred on the
+// place English's own words centre on, at the size they are drawn.
+TEST_F(BangerBox, AWordNotEnglishsIsCentredWhereEnglishsAre) {
+    start();
+    settextstyle(DEFAULT_FONT, 0, 5);
+    struct Case {
+        const char* english;
+        int16_t x;  // where English's box starts
+    };
+    const Case english[] = {{"HI", 270},        {"DADDY", 210},  {"I LOVE YOU", 110},
+                            {"THANK YOU", 130}, {"PLEASE", 190}, {"A", 290},
+                            {"ABCD", 230},      {"HUG", 250}};
+    for (const Case& c : english) {
+        EXPECT_EQ(centred_box_x(c.english, c.english, c.x), c.x) << c.english;
+        // The same text taken as another language's lands on the same place.
+        const std::string other = c.english;
+        EXPECT_EQ(centred_box_x(other.c_str(), "", 0), c.x) << c.english;
+    }
+    const char* const others[] = {"HALLO", "ICH HAB DICH LIEB", "DZIĘKUJĘ", "Ø"};
+    for (const char* text : others) {
+        const std::string shown = charset::from_utf8(text);
+        const int x = centred_box_x(shown.c_str(), "HI", 270);
+        const int right = x + textwidth(shown.c_str()) + 18;
+        EXPECT_LE(std::abs((x + right) / 2 - 319), 1) << text << " from " << x << " to " << right;
+    }
+    finish();
 }
 
 }  // namespace
