@@ -18,21 +18,25 @@
 #include "speech/word_voice.hpp"
 
 // The word that is said is the word that is shown. The default word of a slot is said by its
-// recording, as it always was (in another language, by its voice's recording of the word);
-// any other word by a recording of its own text (the parent's words.slb), by the voice's recording
-// of that word where it is a default word of another slot, or as the speech synthesiser makes it.
+// recording, as it always was; any other word by a recording of its own text (the parent's
+// words.slb), by the voice's recording of that word where it is a default word of another
+// slot, or as the speech synthesiser makes it. Another language's words are all the list's
+// own: the parent's recording, else its voice's (keyed by the word), else made.
 void say_word() {
     if (word_index < 0 || word_index >= WORD_COUNT) return;
     const char* word = word_list[word_index];
     const char* key = word_speech_keys[word_index];
     if (word[0] == '\0') return;
+    if (&language() != &languages()[0]) {
+        if (speech_say_from_words(word)) return;
+        if (speech_say_if_held(charset::to_utf8(word).c_str())) return;
+        speech_say_made(word);
+        return;
+    }
     if (::strcasecmp(word, key) == 0) {
         speech_say(key);
         return;
     }
-    // Another language's voice has its own words' recordings, keyed by the words themselves.
-    if (&language() != &languages()[0] && speech_say_if_held(charset::to_utf8(word).c_str()))
-        return;
     if (speech_say_from_words(word)) return;
     for (const char* other : word_speech_keys)
         if (::strcasecmp(word, other) == 0 && speech_say_if_held(other)) return;

@@ -3,8 +3,10 @@
 // as the letter games read keys, and word lists read in it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -274,6 +276,60 @@ TEST_F(BangerBox, AWordNotEnglishsIsCentredWhereEnglishsAre) {
         EXPECT_LE(std::abs((x + right) / 2 - 319), 1) << text << " from " << x << " to " << right;
     }
     finish();
+}
+
+}  // namespace
+
+namespace {
+
+// The recording screen's walk in another language: its letters to record, under their
+// capitals, and its word list's words as the parent's own; none of English's letters or words.
+TEST_F(Languages, TheRecordingWalkHasTheLanguagesLettersAndWords) {
+    struct Case {
+        const char* language;
+        std::vector<std::string> words;  // the word list, UTF-8
+        std::vector<std::string> own;    // the words the parent records as their own
+    };
+    const Case cases[] = {
+        {"pl", {"ŁÓDŹ", "BALL", "1"}, {"ŁÓDŹ", "BALL", "1"}},
+        // A word that stands where English has the same default word is still the list's own.
+        {"de", {"STRASSE", "HI"}, {"STRASSE", "HI"}},
+        // English: A to Z, and only the words that are not its defaults.
+        {"en", {"GREAT", "CAT"}, {"CAT"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(language_select(c.language));
+        std::vector<std::string> abc;
+        for (uint8_t code : language_alphabet())
+            abc.push_back(charset::to_utf8(std::string(1, static_cast<char>(code))));
+        std::memset(word_list, 0, sizeof word_list);
+        for (size_t i = 0; i < c.words.size(); ++i) {
+            const std::string w = charset::from_utf8(c.words[i]);
+            std::memcpy(word_list[i], w.c_str(), w.size() + 1);
+        }
+        const std::vector<std::string> own = record_own_words();
+        EXPECT_EQ(own, c.own) << c.language;
+        build_record_items(own);
+        std::vector<std::string> letters, letter_keys, word_keys;
+        for (const RecordItem& item : record_items) {
+            if (item.group == GROUP_LETTERS) {
+                letters.push_back(charset::to_utf8(item.text));
+                letter_keys.push_back(item.targets.at(0).key);
+            }
+            if (item.group == GROUP_WORDS) word_keys.push_back(item.targets.at(0).key);
+        }
+        EXPECT_EQ(letters, abc) << c.language;
+        EXPECT_EQ(letter_keys, abc) << c.language;
+        const std::vector<std::string> keys = record_library_keys(LIB_ALPHABET);
+        const bool has_great = std::find(keys.begin(), keys.end(), "GREAT") != keys.end();
+        EXPECT_EQ(has_great, c.language == std::string("en")) << c.language;
+        // The words group keeps the digits and signs, which every language's voice says.
+        bool english_word = false;
+        for (const std::string& k : word_keys) english_word |= std::isalpha(k[0]) != 0;
+        EXPECT_EQ(english_word, c.language == std::string("en")) << c.language;
+        EXPECT_FALSE(word_keys.empty()) << c.language;
+    }
+    std::memset(word_list, 0, sizeof word_list);
 }
 
 }  // namespace
