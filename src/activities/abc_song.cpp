@@ -72,8 +72,9 @@ std::vector<SongLetter> song_letters(int size) {
     const int per_row = (n + 3) / 4;
     const int width = 8 * size;
     const int left = size == 5 ? 30 : 30 + width;
-    // The last letter of a set-in row ends by the play area's right edge (x = 610).
-    const int room = 610 - left - width;
+    // The last letter of a set-in row, and its balloon (30 pixels round a point 16 in from the
+    // letter's left), end by the play area's right edge (x = 610).
+    const int room = 610 - left - (size == 5 ? 46 : width);
     const int step = std::min(2 * width, 2 * room / (2 * per_row - 1));
     std::vector<SongLetter> out;
     for (int i = 0; i < n; ++i) {

@@ -285,3 +285,43 @@ TEST(LanguageRuns, TheLanguagesAreListedAndAnUnknownOneRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The song's balloons for an alphabet longer than A to Z (Polish has 32 letters): four rows of
+// eight stay inside the play area, none cut by its right edge, and every letter gets one.
+TEST(LanguageRuns, TheSongsBalloonsFitALongerAlphabet) {
+    const RunResult r = run("pl", "<idle>B<idle><shot song><Esc>");
+    const testsupport::Image img = r.shot("song");
+    ASSERT_FALSE(img.empty()) << r.trace_text();
+    // Balloons and their strings are drawn in colours 2 to 13; the fan in 1, the letters in 14
+    // or 15. The play area's last column is x = 624: a balloon that reaches it is cut there.
+    auto balloon = [](uint32_t rgb) {
+        for (int c = 2; c <= 13; ++c)
+            if (rgb == testsupport::palette(c)) return true;
+        return false;
+    };
+    int cut = 0;
+    for (int y = 30; y < 290; ++y) cut += balloon(img.at(624, y));
+    EXPECT_EQ(cut, 0) << "balloon pixels at the play area's right edge";
+    // Each row's balloons, counted as runs of balloon colours wider than a string along a line
+    // through their tops, above the letters (a row's letters stand 40 to 280 in the play area,
+    // their balloons 2 higher and 26 round).
+    int balloons = 0;
+    for (int row = 0; row < 4; ++row) {
+        const int y = 26 + 40 + 60 * row - 23;
+        int run = 0;
+        for (int x = 15; x <= 625; ++x) {
+            const bool in = x <= 624 && balloon(img.at(x, y));
+            if (in) {
+                ++run;
+            } else {
+                if (run >= 8) ++balloons;
+                run = 0;
+            }
+        }
+    }
+    EXPECT_EQ(balloons, 32);
+}
+
+}  // namespace
