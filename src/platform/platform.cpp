@@ -185,8 +185,20 @@ bool stop_set_cleanup_path(const char* path) {
     return true;
 }
 
+namespace {
+
+// The option's language, else the locale's. A code that the options' check let through is one
+// the table has.
+void select_language(const PlatformConfig& cfg) {
+    const std::string code = cfg.language.empty() ? language_from_locale() : cfg.language;
+    if (!language_select(code)) language_select(languages()[0].code);
+}
+
+}  // namespace
+
 void platform_set_config(const PlatformConfig& cfg) {
     plat::g_cfg = cfg;
+    select_language(cfg);  // its folders are the language's
 }
 
 const PlatformConfig& platform_config() {
@@ -212,10 +224,8 @@ bool platform_begin(const PlatformConfig& cfg) {
         return false;
     }
     // Before the key script is read and anything is drawn or loaded: the language decides the
-    // character set, the letters and the folder of the data files. A code that the options'
-    // check let through is one the table has.
-    const std::string code = cfg.language.empty() ? language_from_locale() : cfg.language;
-    if (!language_select(code)) language_select(languages()[0].code);
+    // character set, the letters and the folder of the data files.
+    select_language(cfg);
     if (&language() != &languages()[0]) trace_event("language", {{"code", language().code}});
     // A scripted run's screenshots need their folder; make it rather than fail at each shot.
     if (cfg.headless && !cfg.shot_dir.empty()) {

@@ -325,3 +325,34 @@ TEST(LanguageRuns, TheSongsBalloonsFitALongerAlphabet) {
 }
 
 }  // namespace
+
+namespace {
+
+// Going back to the default voice from the command line is the chosen language's: its
+// folder's libraries go, another language's stay.
+TEST(LanguageRuns, BackToTheDefaultVoiceIsTheLanguagesAlone) {
+    struct Case {
+        const char* options;
+        bool english_kept, polish_kept;
+    };
+    const Case cases[] = {
+        {"--language pl", true, false},
+        {"", false, true},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir home;
+        std::filesystem::create_directories(home.path() + "/letravox/pl");
+        const std::string english = home.write("letravox/alphabet.slb", "made by hand");
+        const std::string polish = home.write("letravox/pl/alphabet.slb", "made by hand");
+        int status = -1;
+        const std::string out =
+            testsupport::run_shell("LANG=C XDG_DATA_HOME=" + home.path() + " " + LETRAVOX_LANGTEST +
+                                       " --record-voice --reset --all " + c.options + " 2>&1",
+                                   status);
+        EXPECT_EQ(status, 0) << out;
+        EXPECT_EQ(std::filesystem::exists(english), c.english_kept) << c.options << out;
+        EXPECT_EQ(std::filesystem::exists(polish), c.polish_kept) << c.options << out;
+    }
+}
+
+}  // namespace
