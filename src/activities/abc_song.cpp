@@ -9,6 +9,7 @@
 #include "kit/kit.hpp"
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
+#include "platform/touch.hpp"
 #include "speech/speech.hpp"
 
 namespace {
@@ -72,6 +73,8 @@ void draw_balloons() {
 }  // namespace
 
 void abc_song() {
+    touch_pad(TOUCH_SPACE);
+    touch_tap(KEY_ENTER);  // the prompt's "any other key"
     if (voice_on == 1) speech_open("abcsong.slb");
     clearviewport();
     setbkcolor(0);

@@ -11,6 +11,7 @@
 #include "kit/kit.hpp"
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
+#include "platform/touch.hpp"
 #include "speech/speech.hpp"
 
 namespace {
@@ -21,6 +22,8 @@ const char kPrompt[] = "PRESS ANY KEY TO CONTINUE";
 }  // namespace
 
 void say_alphabet() {
+    touch_clear();
+    touch_tap(' ');  // "press any key"
     if (voice_on == 1) speech_open("ALPHABET.slb");
     clearviewport();
     last_key = 'A';

@@ -15,6 +15,7 @@
 #include "platform/conio.hpp"
 #include "platform/cp437.hpp"
 #include "platform/graphics.hpp"
+#include "platform/touch.hpp"
 #include "platform/trace.hpp"
 #include "speech/speech.hpp"
 
@@ -136,6 +137,7 @@ void spell_letters(const char* word, int n, int16_t x0) {
 }  // namespace
 
 void spelling_test() {
+    touch_pad(TOUCH_LETTERS | TOUCH_SPACE);
     if (voice_on == 1) speech_open("alphabet.slb");
     clearviewport();
     last_key = 'A';
