@@ -302,7 +302,8 @@ TouchLayout touch_layout_of(int ow, int oh, bool room) {
         return l;
     }
     const int below = oh - ow * 3 / 4, beside = ow - oh * 4 / 3;
-    if (below >= beside) {
+    // A tie is a 4:3 window: a landscape screen has its pad beside the picture.
+    if (below > beside || (below == beside && oh > ow)) {
         const int pad_h = std::max(below, static_cast<int>(oh * kPadShareTall));
         l.picture = fit_picture(0, 0, ow, oh - pad_h);
         l.picture.y = 0;  // against the top, the pad right under it
