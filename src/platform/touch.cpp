@@ -365,11 +365,6 @@ std::vector<PadKey> touch_pad_layout(int w, int h) {
 void touch_input(TouchPhase phase, long long finger, double x, double y, int ow, int oh,
                  uint64_t now_us) {
     if (ow <= 0 || oh <= 0) return;
-    static const char* const kPhase[] = {"down", "move", "up", "cancel"};
-    if (phase != TouchPhase::Move)
-        trace_event("touch", {{"phase", kPhase[static_cast<int>(phase)]},
-                              {"x", static_cast<int>(x)},
-                              {"y", static_cast<int>(y)}});
     auto it = std::find_if(g_touch.fingers.begin(), g_touch.fingers.end(),
                            [&](const Finger& f) { return f.id == finger; });
     if (phase == TouchPhase::Down) {
