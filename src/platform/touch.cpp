@@ -459,7 +459,7 @@ void touch_clear() {
 }
 
 void touch_pad(int keys) {
-    Setup s = g_touch.setup;
+    Setup s;  // a new screen: what it also takes (areas, taps) follows
     s.letters = (keys & TOUCH_LETTERS) != 0;
     s.pad.clear();
     if (keys & TOUCH_SPACE) s.pad.push_back(' ');
@@ -469,8 +469,7 @@ void touch_pad(int keys) {
 }
 
 void touch_pad_chars(const char* chars) {
-    Setup s = g_touch.setup;
-    s.letters = false;
+    Setup s;
     s.pad.assign(chars, chars + std::char_traits<char>::length(chars));
     set_setup(s);
 }

@@ -20,9 +20,9 @@ constexpr int TOUCH_NOTHING = 0;
 
 // Nothing for a finger to type: no pad, no areas, taps give nothing.
 void touch_clear();
-// The pad of the alphabet and these keys (touch_pad_keys), or no pad for 0.
+// A new screen's pad: the alphabet and these keys (touch_pad_keys), or no pad for 0; or the
+// keys that type these characters, in order ("YN"). The screen's areas and taps follow.
 void touch_pad(int keys);
-// A pad of the keys that type these characters, in order ("YN").
 void touch_pad_chars(const char* chars);
 // A tap inside the rectangle, in screen pixels, types the character `code`.
 void touch_area(int x1, int y1, int x2, int y2, int code);

@@ -173,7 +173,7 @@ class HeadlessBackend final : public Backend {
                 touch_input(s.kind == ScriptStep::TouchDown   ? TouchPhase::Down
                             : s.kind == ScriptStep::TouchMove ? TouchPhase::Move
                                                               : TouchPhase::Up,
-                            s.finger, s.x + 0.5, s.y + 0.5, window_w(), window_h(), t_);
+                            s.finger, s.x, s.y, window_w(), window_h(), t_);
                 input_ = true;
                 break;
             case ScriptStep::Close:
