@@ -27,8 +27,9 @@ mergeInto(LibraryManager.library, {
                 // Taken as touches: no mouse is made of them, nor a scroll or a zoom.
                 if (e.cancelable) e.preventDefault();
                 var s = LvxTouch.size(stage);
-                if (phase === 0 && window.letravox && window.letravox.state) {
-                    // A tap is timed to the program's next frame as a key press is.
+                if (phase === 2 && window.letravox && window.letravox.state) {
+                    // A tap types at its lift: timed from there to the program's next frame,
+                    // as a key press is.
                     var st = window.letravox.state;
                     st.lastKeyAt = e.timeStamp;
                     st.keyPresent = st.keyPaint = 0;
