@@ -14,7 +14,8 @@
     shows it (its screencast's frame time); and that last for a page that does nothing but
     paint a canvas in its key handler, the least any page can take here;
   - tap to screen, the same on a phone's page by touch: from a tap's lift on the touch pad's
-    letter (a tap types as it is lifted) to the program's frame and the view painted;
+    letter (a tap types as it is lifted) to the page's handler (the browser's own part: it
+    hands touches over with its next frame), to the program's frame and the view painted;
   - CPU while the menu waits: every Chromium process together, as % of one core, over some
     seconds once the sound device has rested; and the same for a blank page, which is the
     browser's own;
@@ -237,7 +238,7 @@ def tap_trials(b, base, trials):
             sent[0] += 1
         idle()
         tap(195, 3)  # the first touch: the pad comes, below the picture, 4 keys a row
-        to_frame, to_paint = [], []
+        to_frame, to_paint, to_page = [], [], []
         for i in range(trials + 2):
             idle()
             time.sleep(0.3)
@@ -248,7 +249,8 @@ def tap_trials(b, base, trials):
             if i >= 2:
                 to_frame.append(r["keyPresent"] - r["lastKeyAt"])
                 to_paint.append(r["keyPaint"] - r["lastKeyAt"])
-        return to_frame, to_paint
+                to_page.append(r["tapHandled"] - r["lastKeyAt"])
+        return to_frame, to_paint, to_page
     finally:
         b.call("Emulation.setTouchEmulationEnabled", enabled=False)
         b.call("Emulation.setDeviceMetricsOverride", width=1280, height=960,
@@ -429,10 +431,11 @@ def main():
             print("  (target: within 10 ms of the desktop program's figure, about 4.3 ms idle;\n"
                   "   the browser's frame is its composited picture, made at its next 60 Hz beat:\n"
                   "   \"any page's\" is a page that paints a canvas in its own key handler)")
-            tap_frame, tap_paint = tap_trials(b, base, a.trials)
+            tap_frame, tap_paint, tap_page = tap_trials(b, base, a.trials)
             print("== tap to screen in the talking keyboard on a phone's page, ms from the tap's "
                   "lift (%d trials)" % len(tap_frame))
-            for label, v in (("program's frame made", tap_frame), ("view painted", tap_paint)):
+            for label, v in (("the page's handler", tap_page),
+                             ("program's frame made", tap_frame), ("view painted", tap_paint)):
                 print("  %-24s median %6.1f  min %6.1f  max %6.1f" % (
                     label, statistics.median(v), min(v), max(v)))
             print("  (target: the program's frame within 20 ms at the median)")

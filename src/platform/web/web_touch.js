@@ -32,6 +32,7 @@ mergeInto(LibraryManager.library, {
                     // as a key press is.
                     var st = window.letravox.state;
                     st.lastKeyAt = e.timeStamp;
+                    st.tapHandled = performance.now();  // and when the page was told of it
                     st.keyPresent = st.keyPaint = 0;
                 }
                 for (var i = 0; i < e.changedTouches.length; ++i) {
@@ -95,10 +96,15 @@ mergeInto(LibraryManager.library, {
         pad.getContext('2d').putImageData(
             new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, pw * ph * 4).slice(), pw, ph),
             0, 0);
-        // The picture moves over for it: the page sizes the view (page.js), at this place.
+        // The picture moves over for it: the page sizes the view (page.js), at this place;
+        // a key pressed or let go moves nothing, and the view is left alone.
         var picture = {x: vx / k, y: vy / k, w: vw / k, h: vh / k};
+        var was = window.letravox && window.letravox.touch;
         if (window.letravox) window.letravox.touch = {picture: picture,
                                                       pad: {x: px / k, y: py / k, w: pw / k, h: ph / k}};
+        if (was && was.picture.x === picture.x && was.picture.y === picture.y &&
+            was.picture.w === picture.w && was.picture.h === picture.h)
+            return;
         view.style.position = 'absolute';
         view.style.left = picture.x + 'px';
         view.style.top = picture.y + 'px';
