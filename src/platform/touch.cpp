@@ -33,7 +33,8 @@ struct Finger {
     long long id = 0;
     uint64_t down_us = 0;
     int corner = -1;   // the corner it went down in, while it stays there
-    int pad_key = -1;  // the pad's key it went down on
+    int pad_key = -1;  // the pad's key it went down on, and what that key types
+    Key pad_code;
     int area_code = 0;
     bool on_picture = false;
     bool mouse = false;     // drives the mouse's left button
@@ -183,7 +184,10 @@ void finger_down(long long id, double x, double y, int ow, int oh, uint64_t now)
     }
     const std::vector<PadKey> keys = touch_pad_layout(l.pad.w, l.pad.h);
     for (size_t i = 0; i < keys.size(); ++i)
-        if (inside(keys[i].r, x - l.pad.x, y - l.pad.y)) f.pad_key = static_cast<int>(i);
+        if (inside(keys[i].r, x - l.pad.x, y - l.pad.y)) {
+            f.pad_key = static_cast<int>(i);
+            f.pad_code = keys[i].key;
+        }
     if (f.pad_key >= 0) {
         set_held(f.pad_key);
     } else if (inside(l.picture, x, y)) {
@@ -227,9 +231,7 @@ void finger_up(Finger f, bool cancelled, double x, double y, int ow, int oh, uin
     if (f.consumed || cancelled || now - f.down_us >= kTouchTapUs) return;
     // A tap: the pad's key, the picture's area, or what a tap anywhere gives.
     if (f.pad_key >= 0) {
-        const TouchLayout l = touch_layout(ow, oh);
-        const std::vector<PadKey> keys = touch_pad_layout(l.pad.w, l.pad.h);
-        if (f.pad_key < static_cast<int>(keys.size())) give(keys[f.pad_key].key, "pad");
+        give(f.pad_code, "pad");  // the key it went down on, whatever the pad shows now
         return;
     }
     if (f.area_code) {
