@@ -13,6 +13,9 @@
     program's frame, to the view painted with it, and to the browser's composited frame that
     shows it (its screencast's frame time); and that last for a page that does nothing but
     paint a canvas in its key handler, the least any page can take here;
+  - tap to screen, the same on a phone's page by touch: from a tap's lift on the touch pad's
+    letter (a tap types as it is lifted) to the page's handler (the browser's own part: it
+    hands touches over with its next frame), to the program's frame and the view painted;
   - CPU while the menu waits: every Chromium process together, as % of one core, over some
     seconds once the sound device has rested; and the same for a blank page, which is the
     browser's own;
@@ -208,6 +211,52 @@ def key_trials(b, base, trials):
     return to_frame, to_paint, to_shown
 
 
+def tap_trials(b, base, trials):
+    """As key_trials, by touch on a phone (390 by 844): a tap on the touch pad's letters, from
+    its lift (when it types) to the program's frame and the view painted."""
+    b.call("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=1,
+           mobile=True)
+    b.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+    try:
+        b.call("Page.navigate", url=base + "index.html")
+        b.wait_for("window.letravox && window.letravox.state.phase === 'ready'", 10)
+        b.key("Enter", "Enter", 13, "\r")
+        sent = [0]
+
+        def idle():
+            b.wait_for("window.letravox.state.idleInputs >= %d" % sent[0], 30, every=0.005)
+
+        def tap(x, y):
+            b.call("Input.dispatchTouchEvent", type="touchStart",
+                   touchPoints=[{"x": x, "y": y, "id": 0}])
+            b.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+            sent[0] += 2
+
+        for ch in "isd":  # as for the keys: the voice off, then the talking keyboard
+            idle()
+            press(b, ch)
+            sent[0] += 1
+        idle()
+        tap(195, 3)  # the first touch: the pad comes, below the picture, 4 keys a row
+        to_frame, to_paint, to_page = [], [], []
+        for i in range(trials + 2):
+            idle()
+            time.sleep(0.3)
+            k = i % 24
+            tap((k % 4) * 97 + 48, 292 + (k // 4) * 78 + 39)
+            r = b.wait_for("(function(){var s=window.letravox.state;"
+                           "return s.keyPaint ? s : null;})()", 10, every=0.002)
+            if i >= 2:
+                to_frame.append(r["keyPresent"] - r["lastKeyAt"])
+                to_paint.append(r["keyPaint"] - r["lastKeyAt"])
+                to_page.append(r["tapHandled"] - r["lastKeyAt"])
+        return to_frame, to_paint, to_page
+    finally:
+        b.call("Emulation.setTouchEmulationEnabled", enabled=False)
+        b.call("Emulation.setDeviceMetricsOverride", width=1280, height=960,
+               deviceScaleFactor=1, mobile=False)
+
+
 def browser_floor(b, trials):
     """The same frame sent by a page that paints a canvas in its own key handler: what any
     page's key to screen takes in this browser."""
@@ -382,6 +431,14 @@ def main():
             print("  (target: within 10 ms of the desktop program's figure, about 4.3 ms idle;\n"
                   "   the browser's frame is its composited picture, made at its next 60 Hz beat:\n"
                   "   \"any page's\" is a page that paints a canvas in its own key handler)")
+            tap_frame, tap_paint, tap_page = tap_trials(b, base, a.trials)
+            print("== tap to screen in the talking keyboard on a phone's page, ms from the tap's "
+                  "lift (%d trials)" % len(tap_frame))
+            for label, v in (("the page's handler", tap_page),
+                             ("program's frame made", tap_frame), ("view painted", tap_paint)):
+                print("  %-24s median %6.1f  min %6.1f  max %6.1f" % (
+                    label, statistics.median(v), min(v), max(v)))
+            print("  (target: the program's frame within 20 ms at the median)")
             web, headless = pace(b, base, a.desktop)
             print("== the drawing pace: the keyboard banger's first burst")
             print("  on the page's clock      %7.0f ms" % web)

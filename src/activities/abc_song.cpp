@@ -13,6 +13,7 @@
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
 #include "platform/language.hpp"
+#include "platform/touch.hpp"
 #include "speech/speech.hpp"
 
 namespace {
@@ -130,6 +131,8 @@ void draw_letters(bool small) {
 }  // namespace
 
 void abc_song() {
+    touch_pad(TOUCH_SPACE);
+    touch_tap(KEY_ENTER);  // the prompt's "any other key"
     if (voice_on == 1) speech_open("abcsong.slb");
     clearviewport();
     setbkcolor(0);

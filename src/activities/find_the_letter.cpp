@@ -10,6 +10,7 @@
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
 #include "platform/language.hpp"
+#include "platform/touch.hpp"
 #include "speech/speech.hpp"
 
 namespace {
@@ -166,6 +167,7 @@ void letter_missed() {
 }  // namespace
 
 void find_the_letter() {
+    touch_pad(TOUCH_LETTERS);
     if (voice_on == 1) speech_open("alphabet.slb");
     clearviewport();
     setbkcolor(0);

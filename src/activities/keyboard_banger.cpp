@@ -11,6 +11,7 @@
 #include "kit/kit.hpp"
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
+#include "platform/touch.hpp"
 #include "platform/trace.hpp"
 #include "speech/speech.hpp"
 
@@ -271,6 +272,9 @@ void banger_finale() {
 }  // namespace
 
 void keyboard_banger() {
+    // Any tap bangs: a toddler's finger lands anywhere, and each should be answered.
+    touch_pad(TOUCH_LETTERS);
+    touch_tap(TOUCH_ANY_LETTER);
     scratch_value = 0;  // the turn number
     picture_kind = 0;
     if (voice_on == 1) speech_open("banger.slb");

@@ -13,6 +13,7 @@
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
 #include "platform/language.hpp"
+#include "platform/touch.hpp"
 #include "speech/speech.hpp"
 
 namespace {
@@ -23,6 +24,8 @@ const char kPrompt[] = "PRESS ANY KEY TO CONTINUE";
 }  // namespace
 
 void say_alphabet() {
+    touch_clear();
+    touch_tap(' ');  // "press any key"
     if (voice_on == 1) speech_open("ALPHABET.slb");
     clearviewport();
     const std::span<const uint8_t> letters = language_alphabet();

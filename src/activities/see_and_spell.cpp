@@ -11,6 +11,7 @@
 #include "platform/conio.hpp"
 #include "platform/cp437.hpp"
 #include "platform/graphics.hpp"
+#include "platform/touch.hpp"
 #include "platform/trace.hpp"
 #include "speech/speech.hpp"
 
@@ -105,6 +106,7 @@ void fly_out() {
 }  // namespace
 
 void see_and_spell() {
+    touch_pad(TOUCH_LETTERS | TOUCH_SPACE);
     if (voice_on == 1) speech_open("alphabet.slb");
     clearviewport();
     last_key = 'A';

@@ -16,6 +16,7 @@
 #include "platform/cp437.hpp"
 #include "platform/graphics.hpp"
 #include "platform/language.hpp"
+#include "platform/touch.hpp"
 #include "platform/trace.hpp"
 #include "speech/speech.hpp"
 
@@ -156,6 +157,7 @@ void spell_letters(const char* word, int n, int16_t x0) {
 }  // namespace
 
 void spelling_test() {
+    touch_pad(TOUCH_LETTERS | TOUCH_SPACE);
     if (voice_on == 1) speech_open("alphabet.slb");
     clearviewport();
     last_key = 'A';

@@ -8,6 +8,7 @@
 #include "kit/kit.hpp"
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
+#include "platform/touch.hpp"
 #include "speech/speech.hpp"
 
 namespace {
@@ -117,6 +118,8 @@ void fly_out() {
 }  // namespace
 
 void talking_keyboard() {
+    touch_pad(TOUCH_LETTERS);
+    touch_tap(TOUCH_ANY_LETTER);
     if (voice_on == 1) speech_open("alphabet.slb");
     start_game();
     while (last_key != 27) {

@@ -9,6 +9,7 @@
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
 #include "platform/mouse.hpp"
+#include "platform/touch.hpp"
 #include "speech/speech.hpp"
 
 namespace {
@@ -141,6 +142,7 @@ void easy_draw_screen() {
 }
 
 void easy_draw() {
+    touch_pad_chars("E");  // the finger draws; the pad erases
     pen_up = 1;
     background_index = 0;
     draw_key = 'A';

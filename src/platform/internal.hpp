@@ -37,6 +37,8 @@ void screen_to_rgb(const Screen& s, std::vector<uint32_t>& out);
 uint64_t screen_hash(const Screen& s);
 // A PNG of the presented screen at its own size. Returns false when it cannot be written.
 bool screen_write_png(const Screen& s, const std::string& path);
+// A PNG of w by h colours, 0xRRGGBB a pixel (the window as shown, with the touch pad).
+bool rgb_write_png(const std::vector<uint32_t>& rgb, int w, int h, const std::string& path);
 // Makes the folder for screenshots with any missing parents, as mkdir -p does. Returns "" or
 // why it cannot be had.
 std::string make_shot_folder(const std::string& path);

@@ -22,6 +22,7 @@
 #include "platform/internal.hpp"
 #include "platform/language.hpp"
 #include "platform/stop.hpp"
+#include "platform/touch_input.hpp"
 #include "platform/trace.hpp"
 
 namespace plat {
@@ -218,6 +219,7 @@ bool platform_begin(const PlatformConfig& cfg) {
     keys_reset();
     clock_reset();
     mouse_reset_state();
+    touch_reset_state();
     speaker_reset();
     if (!cfg.trace_file.empty() && !trace_open(cfg.trace_file)) {
         std::fprintf(stderr, "letravox: cannot write the trace file %s\n", cfg.trace_file.c_str());

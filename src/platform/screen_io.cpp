@@ -79,6 +79,42 @@ bool screen_write_png(const Screen& s, const std::string& path) {
     return true;
 }
 
+bool rgb_write_png(const std::vector<uint32_t>& rgb, int w, int h, const std::string& path) {
+    if (w <= 0 || h <= 0 || rgb.size() != static_cast<size_t>(w) * h) return false;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<png_byte> row(static_cast<size_t>(w) * 3);
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        std::fclose(f);
+        std::remove(path.c_str());
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t c = rgb[static_cast<size_t>(y) * w + x];
+            row[3 * x] = static_cast<png_byte>(c >> 16);
+            row[3 * x + 1] = static_cast<png_byte>(c >> 8);
+            row[3 * x + 2] = static_cast<png_byte>(c);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(f) != 0) {
+        std::remove(path.c_str());
+        return false;
+    }
+    return true;
+}
+
 #endif
 
 std::string make_shot_folder(const std::string& path) {

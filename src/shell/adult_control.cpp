@@ -9,6 +9,7 @@
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
 #include "platform/message_log.hpp"
+#include "platform/touch.hpp"
 #include "shell/shell.hpp"
 
 namespace {
@@ -90,6 +91,10 @@ void adult_control() {
     show_switch(voice_on, 62);
     show_switch(reward_on, 122);
 
+    touch_pad_chars("SK");
+    touch_area(10, 25, 44, 59, 's');  // the boxes of S and K, as drawn at size 2 above
+    touch_area(10, 85, 44, 119, 'k');
+    touch_tap(KEY_ENTER);  // "press any key to exit"
     last_key = static_cast<signed char>(std::toupper(getch()));
     // Switched by bitwise NOT, as always: on is 1, off is -2, and a second switch gives 1.
     if (last_key == 'S') voice_on = static_cast<int16_t>(~voice_on);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main menu screen in its three layouts.
 #include "platform/graphics.hpp"
+#include "platform/touch.hpp"
 #include "platform/trace.hpp"
 #include "shell/shell.hpp"
 #include "speech/speech.hpp"
@@ -41,6 +42,7 @@ const Layout kCga = {10, 0, 15, 20, 3, 15, 10, 15, 1, 20, 35, 14, 0, 15};
 const Layout kEga = {0, 7, 0, 25, 5, 1, 12, 20, 2, 26, 48, 28, 7, 4};
 
 void draw_layout(const Layout& l, void (*heading)()) {
+    touch_clear();
     setbkcolor(l.background);
     setfillstyle(SOLID_FILL, l.fill);
     setviewport(0, 0, max_x - 1, max_y, 1);
@@ -65,6 +67,11 @@ void draw_layout(const Layout& l, void (*heading)()) {
         item.y = static_cast<int16_t>(l.first_y + menu_pos * l.spacing);
         draw_button(item.x, item.y, item.label, static_cast<int16_t>(l.button_fill),
                     static_cast<int16_t>(l.button_ink), 8, 15);
+        // A tap on a line chooses it as its letter does; the Esc line is left out, so that
+        // a child's finger does not find the way out.
+        if (menu_pos < 9)
+            touch_area(item.x, item.y, item.x + textwidth(item.label) + 10,
+                       item.y + textheight(item.label) + 10, 'a' + static_cast<int>(menu_pos));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/dosrt.hpp"
 #include "platform/graphics.hpp"
 #include "platform/platform.hpp"
+#include "platform/touch.hpp"
 #include "shell/settings.hpp"
 #include "shell/shell.hpp"
 #include "speech/speech.hpp"
@@ -84,6 +85,7 @@ void start_up() {
 // Menu letters run their items until Esc is confirmed; any other key asks for a letter.
 void run_menu() {
     while (menu_key != 27) {
+        touch_note("Touch screen: hold a corner 3 s, then tap the opposite corner to leave");
         menu_key = static_cast<signed char>(std::toupper(getch()));
         struct Entry {
             int key;

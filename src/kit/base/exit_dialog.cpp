@@ -6,6 +6,7 @@
 #include "kit/base/widgets.hpp"
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
+#include "platform/touch.hpp"
 
 textsettingstype saved_text_settings;
 
@@ -23,6 +24,12 @@ void confirm_exit() {
     setcolor(15);
     rectangle(center_x - 137, center_y - 13, center_x + 137, center_y + 8);
     outtextxy(max_x / 2, max_y / 2, "WOULD YOU LIKE TO EXIT ? Y/N");
+    // By touch: the Y and N keys, or the box's right end, "? Y" and "/N".
+    touch_push();
+    touch_pad_chars("YN");
+    const int text_right = max_x / 2 + textwidth("WOULD YOU LIKE TO EXIT ? Y/N") / 2;
+    touch_area(text_right - 48, center_y - 15, text_right - 13, center_y + 10, 'y');
+    touch_area(text_right - 12, center_y - 15, center_x + 140, center_y + 10, 'n');
     auto answer = static_cast<signed char>(std::toupper(getch()));
     if (answer != 'Y') {
         menu_key = 'A';
@@ -42,4 +49,5 @@ void confirm_exit() {
     settextstyle(saved_text_settings.font, saved_text_settings.direction,
                  saved_text_settings.charsize);
     putimage(center_x - 150, center_y - 20, exit_image, COPY_PUT);
+    touch_pop();
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 
 #include "platform/headless/script.hpp"
 #include "platform/internal.hpp"
+#include "platform/touch_input.hpp"
 #include "platform/trace.hpp"
 
 namespace plat {
@@ -129,7 +131,9 @@ class HeadlessBackend final : public Backend {
             execute(s);
             // Input ends the idle wait: an <idle> after it holds until the program waits again.
             if (s.kind == ScriptStep::KeyPress || s.kind == ScriptStep::Move ||
-                s.kind == ScriptStep::Down || s.kind == ScriptStep::Up)
+                s.kind == ScriptStep::Down || s.kind == ScriptStep::Up ||
+                s.kind == ScriptStep::TouchDown || s.kind == ScriptStep::TouchMove ||
+                s.kind == ScriptStep::TouchUp)
                 idle = false;
         }
     }
@@ -156,6 +160,22 @@ class HeadlessBackend final : public Backend {
             case ScriptStep::Shot:
                 shot(s.name);
                 break;
+            case ScriptStep::Window:
+                win_w_ = s.x;
+                win_h_ = s.y;
+                break;
+            case ScriptStep::WindowShot:
+                window_shot(s.name);
+                break;
+            case ScriptStep::TouchDown:
+            case ScriptStep::TouchMove:
+            case ScriptStep::TouchUp:
+                touch_input(s.kind == ScriptStep::TouchDown   ? TouchPhase::Down
+                            : s.kind == ScriptStep::TouchMove ? TouchPhase::Move
+                                                              : TouchPhase::Up,
+                            s.finger, s.x, s.y, window_w(), window_h(), t_);
+                input_ = true;
+                break;
             case ScriptStep::Close:
                 end_run(0, "window closed");
             case ScriptStep::Wait:
@@ -181,7 +201,39 @@ class HeadlessBackend final : public Backend {
         trace_event("shot", {{"file", file}, {"hash", hash}, {"written", written}});
     }
 
+    // The window the touches fall in: by default the 4:3 picture at the screen's width.
+    int window_w() const { return win_w_ ? win_w_ : std::max(g_screen.w, 1); }
+    int window_h() const { return win_h_ ? win_h_ : std::max(g_screen.w * 3 / 4, 1); }
+
+    // The window as shown, the touch pad beside the picture, and a hash of it in the trace.
+    void window_shot(const std::string& name) {
+        std::vector<uint32_t> rgb;
+        const int w = window_w(), h = window_h();
+        touch_window_image(g_screen, w, h, rgb);
+        uint64_t hv = 1469598103934665603ull;
+        for (uint32_t c : rgb)
+            for (int shift = 0; shift < 24; shift += 8) {
+                hv ^= (c >> shift) & 0xFF;
+                hv *= 1099511628211ull;
+            }
+        char hash[24];
+        std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(hv));
+        std::string file = name + ".png";
+        bool written = false;
+        if (!shot_dir_.empty()) {
+            written = rgb_write_png(rgb, w, h, shot_dir_ + "/" + file);
+            if (!written) {
+                std::fprintf(stderr, "letravox: cannot write %s/%s\n", shot_dir_.c_str(),
+                             file.c_str());
+                note_output_failure();
+            }
+        }
+        trace_event("shot",
+                    {{"file", file}, {"hash", hash}, {"written", written}, {"window", true}});
+    }
+
     Script script_;
+    int win_w_ = 0, win_h_ = 0;
     size_t cur_ = 0;
     uint64_t t_ = 0;
     bool wait_armed_ = false;

@@ -135,6 +135,35 @@ Parsed parse_step_token(const std::vector<std::string>& w, ScriptStep& st, std::
         st.y = static_cast<int>(y);
         return Parsed::Yes;
     }
+    // <touch X Y>, <touchdown X Y>, <touchmove X Y>, <touchup X Y>, each with an optional
+    // finger number after the place; and <window W H>, the size the touches fall in.
+    const bool touch = is("touchdown") || is("touchmove") || is("touchup");
+    long long finger = 0;
+    if (touch && (w.size() == 3 || (w.size() == 4 && parse_int(w[3], 0, 9, finger))) &&
+        parse_int(w[1], -100000, 100000, x) && parse_int(w[2], -100000, 100000, y)) {
+        st.kind = is("touchdown")   ? ScriptStep::TouchDown
+                  : is("touchmove") ? ScriptStep::TouchMove
+                                    : ScriptStep::TouchUp;
+        st.x = static_cast<int>(x);
+        st.y = static_cast<int>(y);
+        st.finger = static_cast<int>(finger);
+        return Parsed::Yes;
+    }
+    if (is("window") && w.size() == 3 && parse_int(w[1], 1, 8192, x) &&
+        parse_int(w[2], 1, 8192, y)) {
+        st.kind = ScriptStep::Window;
+        st.x = static_cast<int>(x);
+        st.y = static_cast<int>(y);
+        return Parsed::Yes;
+    }
+    if (is("windowshot") && w.size() == 2) {
+        if (!safe_name(w[1]))
+            return error = "shot name '" + w[1] + "' must be letters, digits, '-', '_' or '.'",
+                   Parsed::Error;
+        st.kind = ScriptStep::WindowShot;
+        st.name = w[1];
+        return Parsed::Yes;
+    }
     if ((is("down") || is("up")) && w.size() == 2 && button_bit(w[1])) {
         st.kind = is("down") ? ScriptStep::Down : ScriptStep::Up;
         st.button = button_bit(w[1]);
@@ -165,6 +194,16 @@ bool parse_token(const std::string& body, bool first, Script& out, std::string& 
     }
     if (p == Parsed::No) p = parse_step_token(w, st, error);
     if (p == Parsed::Error) return false;
+    if (p == Parsed::No && is("touch") && (w.size() == 3 || w.size() == 4)) {
+        // A tap: the finger down and up again at once.
+        std::vector<std::string> down = w;
+        down[0] = "touchdown";
+        p = parse_step_token(down, st, error);
+        if (p == Parsed::Yes) {
+            out.steps.push_back(st);
+            st.kind = ScriptStep::TouchUp;
+        }
+    }
     if (p == Parsed::No) return error = "unknown token <" + body + ">", false;
     out.steps.push_back(st);
     return true;

@@ -10,12 +10,27 @@
 namespace plat {
 
 struct ScriptStep {
-    enum Kind { KeyPress, Wait, Idle, Shot, Move, Down, Up, Close } kind = KeyPress;
+    enum Kind {
+        KeyPress,
+        Wait,
+        Idle,
+        Shot,
+        Move,
+        Down,
+        Up,
+        Close,
+        Window,  // the window's size in output pixels, for touches
+        WindowShot,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+    } kind = KeyPress;
     Key key;
     long long ms = 0;  // Wait
-    std::string name;  // Shot
-    int x = 0, y = 0;  // Move
+    std::string name;  // Shot, WindowShot
+    int x = 0, y = 0;  // Move, Window (its width and height), the touches (window pixels)
     int button = 0;    // Down, Up: the driver's button bit
+    int finger = 0;    // the touches
 };
 
 struct Script {

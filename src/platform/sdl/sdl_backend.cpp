@@ -16,6 +16,7 @@
 #include "platform/sdl/sdl_audio.hpp"
 #include "platform/sdl/sdl_keys.hpp"
 #include "platform/sdl/sdl_x11.hpp"
+#include "platform/touch_input.hpp"
 
 namespace plat {
 namespace {
@@ -113,6 +114,7 @@ class SdlBackend final : public Backend {
             abandoned_ = true;
             return;
         }
+        if (pad_tex_) SDL_DestroyTexture(pad_tex_);
         if (target_tex_) SDL_DestroyTexture(target_tex_);
         if (screen_tex_) SDL_DestroyTexture(screen_tex_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -121,13 +123,19 @@ class SdlBackend final : public Backend {
             x11_unwatch();
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
-        target_tex_ = screen_tex_ = nullptr;
+        target_tex_ = screen_tex_ = pad_tex_ = nullptr;
         renderer_ = nullptr;
         window_ = nullptr;
     }
 
     void present() override {
         if (!window_ || g_screen.px.empty()) return;
+        if (touch_version() != touch_shown_) {
+            // The touch pad came, or shows something new: the window is drawn afresh.
+            touch_shown_ = touch_version();
+            frame_.forget();
+            surface_fresh_ = false;
+        }
         const std::vector<Rect>& dirty = frame_.update(g_screen);
         if (dirty.empty()) return;  // nothing changed: nothing to send
         if (!renderer_) {
@@ -155,6 +163,7 @@ class SdlBackend final : public Backend {
         } else {
             SDL_RenderCopy(renderer_, screen_tex_, nullptr, &dst);
         }
+        render_pad();
         SDL_RenderPresent(renderer_);
     }
 
@@ -305,6 +314,10 @@ class SdlBackend final : public Backend {
             SDL_FillRect(s, nullptr, 0);  // the bars
             surface_w_ = s->w;
             surface_h_ = s->h;
+            const Rect pad = touch_layout(s->w, s->h).pad;
+            if (pad.w > 0 && pad.h > 0)
+                touch_draw_pad(base + static_cast<size_t>(pad.y) * pitch + pad.x, pitch, pad.w,
+                               pad.h, swap_red_blue_);
         }
         uint32_t* pic = base + static_cast<size_t>(dst.y) * pitch + dst.x;
         for (const Rect& r : whole ? std::vector<Rect>{{0, 0, w_, h_}} : dirty) {
@@ -349,13 +362,53 @@ class SdlBackend final : public Backend {
         }
     }
 
-    // The 4:3 picture, as large as fits, centred between black bars.
+    // The 4:3 picture, as large as fits, centred between black bars (or beside the touch
+    // pad, once there is one).
     SDL_Rect dest_rect() {
         int ow = 0, oh = 0;
         output_size(ow, oh);
-        int dw = ow, dh = ow * 3 / 4;
-        if (dh > oh) dh = oh, dw = oh * 4 / 3;
-        return SDL_Rect{(ow - dw) / 2, (oh - dh) / 2, dw, dh};
+        const Rect r = touch_layout(ow, oh).picture;
+        return SDL_Rect{r.x, r.y, r.w, r.h};
+    }
+
+    // The touch pad's room, drawn through a texture of its own.
+    void render_pad() {
+        int ow = 0, oh = 0;
+        output_size(ow, oh);
+        const Rect pad = touch_layout(ow, oh).pad;
+        if (pad.w <= 0 || pad.h <= 0) return;
+        if (!pad_tex_ || pad.w != pad_w_ || pad.h != pad_h_ || pad_version_ != touch_version()) {
+            if (pad_tex_ && (pad.w != pad_w_ || pad.h != pad_h_)) {
+                SDL_DestroyTexture(pad_tex_);
+                pad_tex_ = nullptr;
+            }
+            if (!pad_tex_)
+                pad_tex_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STREAMING, pad.w, pad.h);
+            if (!pad_tex_) return;
+            std::vector<uint32_t> px(static_cast<size_t>(pad.w) * pad.h);
+            touch_draw_pad(px.data(), pad.w, pad.w, pad.h, false);
+            SDL_UpdateTexture(pad_tex_, nullptr, px.data(), pad.w * 4);
+            pad_w_ = pad.w;
+            pad_h_ = pad.h;
+            pad_version_ = touch_version();
+        }
+        SDL_Rect dst{pad.x, pad.y, pad.w, pad.h};
+        SDL_RenderCopy(renderer_, pad_tex_, nullptr, &dst);
+    }
+
+    // A finger: SDL gives its place as a share of the window; the touch layer takes output
+    // pixels.
+    void finger_event(const SDL_Event& e) {
+        int ow = 0, oh = 0;
+        output_size(ow, oh);
+        const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Down
+                                 : e.type == SDL_FINGERUP ? TouchPhase::Up
+                                                          : TouchPhase::Move;
+        touch_input(phase, static_cast<long long>(e.tfinger.fingerId), e.tfinger.x * ow,
+                    e.tfinger.y * oh, ow, oh, now_us());
+        input_ = true;
+        present();  // the pad's pressed key, or its coming
     }
 
     // True when drawing is done by the processor, not a graphics card: SDL's own software
@@ -415,7 +468,16 @@ class SdlBackend final : public Backend {
                 case SDL_MOUSEMOTION:
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
+                    // The mouse that SDL makes of a finger: the finger is taken as itself.
+                    if ((e.type == SDL_MOUSEMOTION ? e.motion.which : e.button.which) ==
+                        SDL_TOUCH_MOUSEID)
+                        break;
                     mouse_event(e);
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP:
+                    finger_event(e);
                     break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -489,6 +551,10 @@ class SdlBackend final : public Backend {
     SDL_Texture* screen_tex_ = nullptr;
     SDL_Texture* target_tex_ = nullptr;
     int target_kx_ = 0, target_ky_ = 0;
+    SDL_Texture* pad_tex_ = nullptr;
+    int pad_w_ = 0, pad_h_ = 0;
+    uint64_t pad_version_ = ~uint64_t{0};
+    uint64_t touch_shown_ = 0;
     bool two_pass_ = true;
     int w_ = 640, h_ = 350;
     int buttons_ = 0;  // the mouse buttons held, as the driver's bits

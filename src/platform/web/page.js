@@ -326,6 +326,8 @@
         var r = stage.getBoundingClientRect();
         var w = r.width, h = w * 3 / 4;
         if (h > r.height) { h = r.height; w = h * 4 / 3; }
+        var t = touchPicture();
+        if (t) { w = t.w; h = t.h; }
         view.style.width = w + 'px';
         view.style.height = h + 'px';
         // The whole multiples that reach the view's size in the display's own pixels.
@@ -337,6 +339,11 @@
             view.height = sh * ky;
         }
         paint();
+    }
+    // Once a finger has touched, the program gives its picture a place beside its touch pad
+    // (web_touch.js); until then, none.
+    function touchPicture() {
+        return window.letravox.touch ? window.letravox.touch.picture : null;
     }
     function paint() {
         var t0 = performance.now();
@@ -379,6 +386,7 @@
     var pageForProgram = {
         stage: stage,
         view: view,
+        layout: layout,
         open: function(w, h) {
             screenCanvas.width = seenCanvas.width = w;
             screenCanvas.height = seenCanvas.height = h;

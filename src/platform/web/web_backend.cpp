@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/internal.hpp"
+#include "platform/touch_input.hpp"
 #include "platform/web/web_keys.hpp"
 
 extern "C" {
@@ -36,6 +37,12 @@ void lvx_web_idle(int inputs);
 int lvx_web_audio_open();
 void lvx_web_audio_rest();
 double lvx_web_audio_latency_us();
+// The page's fingers (web_touch.js): listened to, or no longer; and the touch pad shown, its
+// pixels at (px, py) and the picture at (vx, vy), in the stage's device pixels.
+void lvx_web_touch_open();
+void lvx_web_touch_close();
+void lvx_web_touch_place(const uint8_t* rgba, int px, int py, int pw, int ph, int vx, int vy,
+                         int vw, int vh);
 }
 
 namespace plat {
@@ -43,6 +50,13 @@ namespace {
 
 struct Pointer {
     int x, y, buttons;
+};
+
+struct Finger {
+    int phase;
+    long long id;
+    double x, y;
+    int ow, oh;
 };
 
 class WebBackend;
@@ -67,6 +81,7 @@ class WebBackend final : public Backend {
         h_ = h;
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, on_key);
         open_ = true;
+        lvx_web_touch_open();
         present();
         return true;
     }
@@ -75,6 +90,7 @@ class WebBackend final : public Backend {
         if (!open_) return;
         show_frame();
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
+        lvx_web_touch_close();
         lvx_web_close();
         open_ = false;
     }
@@ -183,6 +199,22 @@ class WebBackend final : public Backend {
         lvx_web_wake();
     }
 
+    void touch(int phase, long long id, double x, double y, int ow, int oh) {
+        ++inputs_;
+        stage_w_ = ow;
+        stage_h_ = oh;
+        pending_fingers_.push_back({phase, id, x, y, ow, oh});
+        lvx_web_wake();
+    }
+
+    // The stage changed its size: the pad and the picture are placed afresh at once (drawing
+    // the pad reads only the touch state, nothing the program may be changing).
+    void stage(int ow, int oh) {
+        stage_w_ = ow;
+        stage_h_ = oh;
+        place_pad();
+    }
+
     float* render_audio(int frames) {
         if (frames <= 0 || !audio_rate_) return nullptr;
         audio_buf_.resize(static_cast<size_t>(frames));
@@ -199,8 +231,26 @@ class WebBackend final : public Backend {
         return static_cast<WebBackend*>(self)->key(*e) ? EM_TRUE : EM_FALSE;
     }
 
+    // The touch pad, when it has room and something new to show, and where the picture goes.
+    void place_pad() {
+        if (!open_ || !touch_room() || stage_w_ <= 0) return;
+        if (touch_version() == pad_version_ && stage_w_ == pad_ow_ && stage_h_ == pad_oh_) return;
+        pad_version_ = touch_version();
+        pad_ow_ = stage_w_;
+        pad_oh_ = stage_h_;
+        const TouchLayout l = touch_layout(stage_w_, stage_h_);
+        if (l.pad.w <= 0 || l.pad.h <= 0) return;
+        pad_rgba_.assign(static_cast<size_t>(l.pad.w) * l.pad.h, 0);
+        // Red and blue swapped: the page's bytes are R, G, B, A.
+        touch_draw_pad(pad_rgba_.data(), l.pad.w, l.pad.w, l.pad.h, true);
+        for (uint32_t& p : pad_rgba_) p |= 0xFF000000u;
+        lvx_web_touch_place(reinterpret_cast<const uint8_t*>(pad_rgba_.data()), l.pad.x, l.pad.y,
+                            l.pad.w, l.pad.h, l.picture.x, l.picture.y, l.picture.w, l.picture.h);
+    }
+
     // The screen as the page's RGBA pixels, with and without the mouse cursor.
     void show_frame() {
+        place_pad();
         if (!frame_due_ || g_screen.px.empty()) return;
         frame_due_ = false;
         uint32_t lut[16];
@@ -234,6 +284,16 @@ class WebBackend final : public Backend {
             for (const Pointer& p : events) mouse_input(p.x, p.y, p.buttons);
             input_ = true;
         }
+        if (!pending_fingers_.empty()) {
+            std::vector<Finger> fingers;
+            fingers.swap(pending_fingers_);
+            static const TouchPhase kPhase[] = {TouchPhase::Down, TouchPhase::Move, TouchPhase::Up,
+                                                TouchPhase::Cancel};
+            for (const Finger& f : fingers)
+                touch_input(kPhase[f.phase & 3], f.id, f.x, f.y, f.ow, f.oh, now_us());
+            input_ = true;
+            place_pad();
+        }
     }
 
     void rest_audio(uint64_t now) {
@@ -257,7 +317,12 @@ class WebBackend final : public Backend {
     std::vector<Key> pending_keys_;
     std::vector<Pointer> pending_pointer_;
     Pointer pointer_{0, 0, 0};  // the latest the page told of
-    int inputs_ = 0;            // input events that reached the program
+    std::vector<Finger> pending_fingers_;
+    int stage_w_ = 0, stage_h_ = 0;  // the stage in device pixels, as the page last told
+    uint64_t pad_version_ = ~uint64_t{0};
+    int pad_ow_ = 0, pad_oh_ = 0;
+    std::vector<uint32_t> pad_rgba_;
+    int inputs_ = 0;  // input events that reached the program
     int settled_inputs_ = 0;
     bool input_ = false;
     int audio_rate_ = 0;
@@ -279,6 +344,15 @@ Backend* make_web_backend(const PlatformConfig& cfg) {
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void lvx_web_pointer(double x, double y, int view_w, int view_h, int buttons) {
     if (plat::g_web) plat::g_web->pointer(x, y, view_w, view_h, buttons);
+}
+
+// A finger: phase 0 down, 1 moved, 2 up, 3 cancelled; at (x, y) of a stage ow by oh.
+EMSCRIPTEN_KEEPALIVE void lvx_web_touch(int phase, double id, double x, double y, int ow, int oh) {
+    if (plat::g_web) plat::g_web->touch(phase, static_cast<long long>(id), x, y, ow, oh);
+}
+
+EMSCRIPTEN_KEEPALIVE void lvx_web_touch_stage(int ow, int oh) {
+    if (plat::g_web) plat::g_web->stage(ow, oh);
 }
 
 // The next `frames` samples of the speaker, or null for silence.

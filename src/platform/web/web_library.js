@@ -34,6 +34,7 @@ mergeInto(LibraryManager.library, {
         var view = page.view;
         // Pointer places go over in the view canvas's own pixels, whose size is whole.
         function send(e) {
+            if (e.pointerType === 'touch') return;  // a finger goes as a touch (web_touch.js)
             var r = view.getBoundingClientRect();
             if (!(r.width > 0 && r.height > 0)) return;
             _lvx_web_pointer((e.clientX - r.left) * view.width / r.width,
@@ -42,6 +43,7 @@ mergeInto(LibraryManager.library, {
         }
         var area = page.stage;
         LvxWeb.listen(area, 'pointerdown', function(e) {
+            if (e.pointerType === 'touch') return;
             // Held through a drag that leaves the picture, so no button is left down.
             try { area.setPointerCapture(e.pointerId); } catch (err) {}
             send(e);
@@ -50,6 +52,7 @@ mergeInto(LibraryManager.library, {
         LvxWeb.listen(area, 'pointermove', send);
         LvxWeb.listen(area, 'pointerup', send);
         LvxWeb.listen(area, 'pointercancel', function(e) {
+            if (e.pointerType === 'touch') return;
             var r = view.getBoundingClientRect();
             _lvx_web_pointer((e.clientX - r.left) * view.width / r.width,
                              (e.clientY - r.top) * view.height / r.height,
