@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/catalogue.hpp"
+
 namespace {
 
 constexpr uint32_t LATIN_ALPHABET[] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I',
@@ -46,6 +48,7 @@ bool language_select(std::string_view code) {
         return false;
     current = l;
     make_alphabet_codes();
+    catalogue_select(language_data_folder());
     return true;
 }
 

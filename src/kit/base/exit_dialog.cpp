@@ -4,6 +4,7 @@
 
 #include "kit/base/state.hpp"
 #include "kit/base/widgets.hpp"
+#include "platform/catalogue.hpp"
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
 
@@ -22,7 +23,8 @@ void confirm_exit() {
     bar(center_x - 140, center_y - 15, center_x + 140, center_y + 10);
     setcolor(15);
     rectangle(center_x - 137, center_y - 13, center_x + 137, center_y + 8);
-    outtextxy(max_x / 2, max_y / 2, "WOULD YOU LIKE TO EXIT ? Y/N");
+    // TRANSLATORS: Y is the key that leaves, whatever the language; any other key stays.
+    outtextxy(max_x / 2, max_y / 2, tr("WOULD YOU LIKE TO EXIT ? Y/N"));
     auto answer = static_cast<signed char>(std::toupper(getch()));
     if (answer != 'Y') {
         menu_key = 'A';
@@ -31,9 +33,9 @@ void confirm_exit() {
     if (answer == 25) {
         // Ctrl+Y: the old keyboard-reset hint, then the caller leaves as after Esc.
         setcolor(box);
-        outtextxy(max_x / 2, max_y / 2, "WOULD YOU LIKE TO EXIT ? Y/N");
+        outtextxy(max_x / 2, max_y / 2, tr("WOULD YOU LIKE TO EXIT ? Y/N"));
         setcolor(15);
-        outtextxy(max_x / 2, max_y / 2, "Press Ctrl & R to RESET KEYBOARD");
+        outtextxy(max_x / 2, max_y / 2, tr("Press Ctrl & R to RESET KEYBOARD"));
         getch();
         last_key = 27;
         menu_key = 'A';
