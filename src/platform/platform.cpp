@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A run from start to its clean end.
 #include "platform/platform.hpp"
+#include "platform/catalogue.hpp"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -207,13 +208,14 @@ bool platform_begin(const PlatformConfig& cfg) {
     mouse_reset_state();
     speaker_reset();
     if (!cfg.trace_file.empty() && !trace_open(cfg.trace_file)) {
-        std::fprintf(stderr, "letravox: cannot write the trace file %s\n", cfg.trace_file.c_str());
+        std::fprintf(stderr, tr_utf8("letravox: cannot write the trace file %s\n"),
+                     cfg.trace_file.c_str());
         return false;
     }
     // A scripted run's screenshots need their folder; make it rather than fail at each shot.
     if (cfg.headless && !cfg.shot_dir.empty()) {
         if (std::string why = make_shot_folder(cfg.shot_dir); !why.empty()) {
-            std::fprintf(stderr, "letravox: cannot make the screenshot folder %s: %s\n",
+            std::fprintf(stderr, tr_utf8("letravox: cannot make the screenshot folder %s: %s\n"),
                          cfg.shot_dir.c_str(), why.c_str());
             trace_close();
             return false;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/catalogue.hpp"
 #include "platform/charset.hpp"
 #include "platform/cp437.hpp"
 #include "platform/datafiles.hpp"
@@ -196,8 +197,8 @@ std::string words_library_problem() {
     checked[path] = why;
     if (!why.empty()) {
         dos::printf(
-            "letravox: your recordings in %s cannot all be said: %s; the words are said "
-            "without them\n",
+            tr_utf8("letravox: your recordings in %s cannot all be said: %s; the words are said "
+                    "without them\n"),
             path.c_str(), why.c_str());
         trace_event("words_library_error", {{"file", path}, {"reason", why}});
     }
@@ -271,7 +272,7 @@ uint16_t speech_say_made(const char* text) {
         // Told once a run; the words are then shown and spelled in silence.
         static bool told = false;
         if (!told && synth_built())
-            dos::printf("%s; words without a recording are not said\n", err.c_str());
+            dos::printf(tr_utf8("%s; words without a recording are not said\n"), err.c_str());
         told = true;
         slb_bytes_played = 0;
         trace_said(text, SLB_NO_ITEM, "none");
