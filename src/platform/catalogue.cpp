@@ -353,16 +353,23 @@ unsigned long Catalogue::plural_form(unsigned long n) const {
     return form;
 }
 
-bool catalogue_parse(std::string_view bytes, Catalogue& out, std::string& why) {
-    out = Catalogue();
+namespace {
+
+bool parse_into(std::string_view bytes, Catalogue& out, std::string& why) {
     const uint64_t size = bytes.size();
     if (size < 28) {
         why = "it is too short";
         return false;
     }
+    // Every read is checked here as well as by the checks below, so that no mistake in those
+    // can read outside the bytes.
+    bool outside = false;
     auto raw = [&](uint64_t at) {
-        uint32_t v;
-        std::memcpy(&v, bytes.data() + at, 4);
+        uint32_t v = 0;
+        if (at + 4 > size)
+            outside = true;
+        else
+            std::memcpy(&v, bytes.data() + at, 4);
         return v;
     };
     const uint32_t magic = raw(0);
@@ -392,7 +399,7 @@ bool catalogue_parse(std::string_view bytes, Catalogue& out, std::string& why) {
     };
     for (uint64_t i = 0; i < count; ++i) {
         std::string_view id, str;
-        if (!text(originals, i, id) || !text(translations, i, str)) {
+        if (!text(originals, i, id) || !text(translations, i, str) || outside) {
             why = "a text lies outside it";
             return false;
         }
@@ -419,6 +426,16 @@ bool catalogue_parse(std::string_view bytes, Catalogue& out, std::string& why) {
         if (!any) continue;
         out.texts[std::string(id.substr(0, id.find('\0')))] = std::move(forms);
     }
+    return true;
+}
+
+}  // namespace
+
+bool catalogue_parse(std::string_view bytes, Catalogue& out, std::string& why) {
+    Catalogue read;
+    out = Catalogue();
+    if (!parse_into(bytes, read, why)) return false;
+    out = std::move(read);
     return true;
 }
 
