@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/catalogue.hpp"
 #include "speech/synth_settings.hpp"
 #include "voice/clear_sound.hpp"
 #include "voice/converter.hpp"
@@ -57,7 +58,8 @@ std::string speak_here(const std::string& utf8, std::vector<short>& samples, int
     // Synchronous: the samples come to on_samples before espeak_Synth returns. Without
     // DONT_EXIT the library would end the program when its data is missing.
     rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
-    if (rate <= 0) return "the speech synthesiser cannot be started (is espeak-ng-data installed?)";
+    if (rate <= 0)
+        return tr_utf8("the speech synthesiser cannot be started (is espeak-ng-data installed?)");
     espeak_SetSynthCallback(on_samples);
     const SynthSettings& s = SYNTH_SETTINGS;
     if (espeak_SetVoiceByName(s.voice) != EE_OK)
@@ -164,12 +166,13 @@ std::string synth_speak(const std::string& utf8, std::vector<short>& samples, in
     static std::string start_error;  // a synthesiser that cannot start is not tried again
     if (!start_error.empty()) return start_error;
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return "the speech synthesiser cannot be run (no pipe)";
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return tr_utf8("the speech synthesiser cannot be run (no pipe)");
     const pid_t child = ::fork();
     if (child < 0) {
         ::close(fds[0]);
         ::close(fds[1]);
-        return "the speech synthesiser cannot be run (no process)";
+        return tr_utf8("the speech synthesiser cannot be run (no process)");
     }
     if (child == 0) {
         ::close(fds[0]);
@@ -231,13 +234,13 @@ std::string synth_id() {
 std::string synth_speak(const std::string&, std::vector<short>& samples, int& rate) {
     samples.clear();
     rate = 0;
-    return "this build has no speech synthesiser";
+    return tr_utf8("this build has no speech synthesiser");
 }
 
 std::string synth_make(const std::string&, std::vector<uint8_t>& bits, std::vector<float>* clear) {
     bits.clear();
     if (clear) clear->clear();
-    return "this build has no speech synthesiser";
+    return tr_utf8("this build has no speech synthesiser");
 }
 
 #endif

@@ -103,7 +103,7 @@ std::string words_library_load(const std::string& path, const std::string& text,
     do {
         fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return "cannot open " + path + ": " + std::strerror(errno);
+    if (fd < 0) return tr_format(tr_utf8("cannot open %s: %s"), path.c_str(), std::strerror(errno));
     struct stat st;
     std::string err;
     SlbDirectory dir;
@@ -157,11 +157,11 @@ std::string words_library_check(const std::string& path) {
     SlbDirectory dir;
     std::string why;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        why = "it is not a file";
+        why = tr_utf8("it is not a file");
     } else if (slb_read_directory(fd, dir, kMaxEntries) != SLB_OK) {
-        why = "it is not a speech library";
+        why = tr_utf8("it is not a speech library");
     } else if (!dir.problem.empty()) {
-        why = "its list of words is damaged (" + dir.problem + ")";
+        why = tr_format(tr_utf8("its list of words is damaged (%s)"), dir.problem.c_str());
     }
     // Every recording read as it would be said, so that one that cannot be is found now.
     std::vector<uint8_t> packed(SPEECH_BUFFER_SIZE), bits(SPEECH_BUFFER_SIZE);
