@@ -279,6 +279,8 @@ struct State {
     std::unique_ptr<Catalogue> catalogue;
     // Drawn forms made so far, by the English text: they live as long as the catalogue.
     std::unordered_map<std::string, std::string> drawn;
+    // The English text of each drawn form given out.
+    std::unordered_map<const char*, const char*> english_of;
     std::once_flag preview_checked;
     bool chosen = false;
 };
@@ -329,6 +331,7 @@ void check_preview() {
         std::lock_guard<std::mutex> hold(state().lock);
         state().catalogue = std::move(c);
         state().drawn.clear();
+        state().english_of.clear();
     });
 }
 
@@ -447,9 +450,18 @@ const char* tr(const char* english) {
     if (forms && (*forms)[0].empty()) forms = nullptr;
     if (!forms && plain_ascii(english)) return english;
     auto it = s.drawn.find(english);
-    if (it == s.drawn.end())
+    if (it == s.drawn.end()) {
         it = s.drawn.emplace(english, charset::from_utf8(forms ? (*forms)[0] : english)).first;
+        s.english_of[it->second.c_str()] = it->first.c_str();
+    }
     return it->second.c_str();
+}
+
+const char* catalogue_english_of(const char* drawn) {
+    State& s = state();
+    std::lock_guard<std::mutex> hold(s.lock);
+    auto it = s.english_of.find(drawn);
+    return it == s.english_of.end() ? nullptr : it->second;
 }
 
 const char* tr_utf8(const char* english) {
@@ -497,6 +509,7 @@ void catalogue_use(std::unique_ptr<Catalogue> c) {
     std::lock_guard<std::mutex> hold(s.lock);
     s.catalogue = std::move(c);
     s.drawn.clear();
+    s.english_of.clear();
 }
 
 void catalogue_english() {

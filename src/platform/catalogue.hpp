@@ -20,6 +20,9 @@
 // A text for drawing, in the program's character set. The pointer stays good until another
 // catalogue is chosen (the language is chosen once, at start-up).
 const char* tr(const char* english) __attribute__((format_arg(1)));
+// The English text whose drawn form tr gave as `drawn`, or nullptr when tr gave no such text
+// (for the test that every translation fits where English does).
+const char* catalogue_english_of(const char* drawn);
 // A text for printing (the terminal, the messages log), in UTF-8.
 const char* tr_utf8(const char* english) __attribute__((format_arg(1)));
 // The same for a message with a count: the form of the language's plural rule for n.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/catalogue.hpp"
 #include "platform/charset.hpp"
 #include "platform/clock.hpp"
 #include "platform/graph_state.hpp"
@@ -37,9 +38,16 @@ void text_log_text(int left, int top, int right, int bottom, int from_x, int fro
     std::string shown = charset::to_utf8(text);
     for (char& c : shown)
         if (c == '\t' || c == '\n') c = ' ';
-    std::fprintf(f, "text\t%.0f\t%d %d %d %d\t%d %d\t%d %d %d %d %d\t%d %d\t%s\n", clock_now_ms(),
-                 left, top, right, bottom, from_x, from_y, g_gs.vl, g_gs.vt, g_gs.vr, g_gs.vb,
-                 g_gs.clip ? 1 : 0, g_screen.w, g_screen.h, shown.c_str());
+    // The English text it stands for, where the catalogue gave it (a text put together from
+    // one, a score say, has none: it is shown as itself).
+    const char* english = catalogue_english_of(text);
+    std::string source = english ? english : shown;
+    for (char& c : source)
+        if (c == '\t' || c == '\n') c = ' ';
+    std::fprintf(f, "text\t%.0f\t%d %d %d %d\t%d %d\t%d %d %d %d %d\t%d %d\t%s\t%s\n",
+                 clock_now_ms(), left, top, right, bottom, from_x, from_y, g_gs.vl, g_gs.vt,
+                 g_gs.vr, g_gs.vb, g_gs.clip ? 1 : 0, g_screen.w, g_screen.h, source.c_str(),
+                 shown.c_str());
     std::fflush(f);
 }
 

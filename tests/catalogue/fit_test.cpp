@@ -72,7 +72,7 @@ std::vector<Screen> screens() {
 // screen (the case, and when in it), the display, the text, and what it leaves.
 struct Misfit {
     int from_x, from_y;
-    std::string text, leaves, line;
+    std::string english, text, leaves, line;
 };
 
 std::vector<Misfit> misfits(const Language& lang, const Screen& screen,
@@ -92,12 +92,12 @@ std::vector<Misfit> misfits(const Language& lang, const Screen& screen,
     std::vector<Misfit> out;
     const std::string run_name = lang.name + ": " + screen.name + " on " + display;
     if (run.exit_code != 0 || run.timed_out) {
-        out.push_back({-1, -1, "", "", run_name + " did not run to its end: " + run.err});
+        out.push_back({-1, -1, "", "", "", run_name + " did not run to its end: " + run.err});
         return out;
     }
     std::ifstream in(log);
     if (!in) {
-        out.push_back({-1, -1, "", "", run_name + " wrote no text log"});
+        out.push_back({-1, -1, "", "", "", run_name + " wrote no text log"});
         return out;
     }
     std::vector<Rect> bars;
@@ -126,7 +126,8 @@ std::vector<Misfit> misfits(const Language& lang, const Screen& screen,
         f >> t >> box.l >> box.t >> box.r >> box.b >> from_x >> from_y >> view.l >> view.t >>
             view.r >> view.b >> clip >> w >> h;
         f.get();
-        std::string text;
+        std::string english, text;
+        std::getline(f, english, '\t');
         std::getline(f, text);
         ++texts;
         std::string leaves;
@@ -150,9 +151,9 @@ std::vector<Misfit> misfits(const Language& lang, const Screen& screen,
         m << lang.name << ": screen " << screen.name << " (at " << t / 1000 << " s), display "
           << display << ": \"" << text << "\" (" << show(box) << ") leaves " << leaves;
         if (told.insert(text + leaves).second)
-            out.push_back({from_x, from_y, text, leaves, m.str()});
+            out.push_back({from_x, from_y, english, text, leaves, m.str()});
     }
-    if (texts == 0) out.push_back({-1, -1, "", "", run_name + " drew no text"});
+    if (texts == 0) out.push_back({-1, -1, "", "", "", run_name + " drew no text"});
     return out;
 }
 
@@ -163,16 +164,17 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 // Where English itself leaves the screen, as the old program did: the keyboard banger's stamps
-// fall anywhere and are cut where they fall, see and spell's word flies out to the right, and
-// the 200-line displays get the adult page and the spelling score drawn for the taller ones.
+// fall anywhere and are cut where they fall (in any language), see and spell's word flies out to
+// the right, and the 200-line displays get the adult page and the spelling score drawn for the
+// taller ones.
 struct Deliberate {
-    const char* screen;
+    const char* screen;    // "" for every screen
     const char* displays;  // "" for every display
-    const char* text;      // the text's start; "" for any
+    const char* english;   // the English text's start; "" for any
 };
 const Deliberate kDeliberate[] = {
-    {"a-banger", "", "DA"},
-    {"a-banger", "", "MOM"},
+    {"", "", "DA"},
+    {"", "", "MOM"},
     {"f-see-spell", "", ""},
     {"i-adult", "cga mcga", "  "},
     {"i-adult", "cga mcga", "Imagine"},
@@ -181,23 +183,23 @@ const Deliberate kDeliberate[] = {
 
 bool deliberate(const std::string& screen, const std::string& display, const Misfit& m) {
     for (const Deliberate& d : kDeliberate) {
-        if (screen != d.screen || m.from_x < 0) continue;
+        if ((*d.screen && screen != d.screen) || m.from_x < 0) continue;
         if (*d.displays &&
             (" " + std::string(d.displays) + " ").find(" " + display + " ") == std::string::npos)
             continue;
-        if (m.text.rfind(d.text, 0) == 0) return true;
+        if (m.english.rfind(d.english, 0) == 0) return true;
     }
     return false;
 }
 
-// A language's misfits, less those drawn from a point where English's text does not fit either
-// (a translation cannot be asked to fit where the English never did).
+// A language's misfits, less the deliberate ones and those drawn from a point where English's
+// text does not fit either (a translation cannot be asked to fit where the English never did).
 std::vector<std::string> translation_misfits(const Language& lang, const Screen& screen,
                                              const std::string& display,
                                              const std::vector<Misfit>& english) {
     std::vector<std::string> out;
     for (const Misfit& m : misfits(lang, screen, display)) {
-        bool excused = false;
+        bool excused = deliberate(screen.name, display, m);
         for (const Misfit& e : english)
             excused |= m.from_x >= 0 && e.from_x == m.from_x && e.from_y == m.from_y;
         if (!excused) out.push_back(m.line);
