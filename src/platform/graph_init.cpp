@@ -170,8 +170,10 @@ void initgraph(int* graphdriver, int* graphmode, const char* /*pathtodriver*/) {
         g_screen.px.assign(static_cast<size_t>(w) * h, 0);
         ++g_screen.version;
         if (!g_backend->open_display(w, h, error)) {
-            std::fprintf(stderr, tr_utf8("letravox: cannot open the display: %s\n"), error.c_str());
-            message_log(tr_format(tr_utf8("letravox: cannot open the display: %s"), error.c_str()));
+            const std::string told =
+                tr_format(tr_utf8("letravox: cannot open the display: %s"), error.c_str());
+            std::fprintf(stderr, "%s\n", told.c_str());
+            message_log(told);
             *graphdriver = grNotDetected;
             g_gs.result = grNotDetected;
         } else {

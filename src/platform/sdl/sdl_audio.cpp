@@ -42,10 +42,10 @@ void SdlAudio::want(bool open) {
             failed_ = true;
             error_ = error;
             if (report_) {
-                std::fprintf(stderr, tr_utf8("letravox: no sound (%s); going on silently\n"),
-                             error.c_str());
-                message_log(tr_format(tr_utf8("letravox: no sound (%s); going on silently"),
-                                      error.c_str()));
+                const std::string told =
+                    tr_format(tr_utf8("letravox: no sound (%s); going on silently"), error.c_str());
+                std::fprintf(stderr, "%s\n", told.c_str());
+                message_log(told);
             }
             cv_.notify_all();
             return;
@@ -111,10 +111,10 @@ bool SdlAudio::open_device() {
         failed_ = true;
         error_ = error;
         if (report_) {
-            std::fprintf(stderr, tr_utf8("letravox: no sound (%s); going on silently\n"),
-                         error.c_str());
-            message_log(
-                tr_format(tr_utf8("letravox: no sound (%s); going on silently"), error.c_str()));
+            const std::string told =
+                tr_format(tr_utf8("letravox: no sound (%s); going on silently"), error.c_str());
+            std::fprintf(stderr, "%s\n", told.c_str());
+            message_log(told);
         }
         return false;
     }
