@@ -194,6 +194,7 @@ const char* word_list_load() {
     std::memset(word_list, 0, sizeof word_list);
     const std::string path = data_find("words1.lib");
     WordListFile list;
+    // TRANSLATORS: file names stay as they are.
     if (!read_word_list(path, list)) return tr("CAN NOT OPEN WORDS1.LIB FILE  ");
     for (size_t i = 0; i < list.words.size(); ++i)
         std::memcpy(word_list[i], list.words[i].c_str(), list.words[i].size() + 1);

@@ -35,6 +35,8 @@ void confirm_exit() {
         setcolor(box);
         outtextxy(max_x / 2, max_y / 2, tr("WOULD YOU LIKE TO EXIT ? Y/N"));
         setcolor(15);
+        // TRANSLATORS: the old program's hint for a keyboard stuck under DOS; give its nearest
+        // sense. It must fit the exit question's box.
         outtextxy(max_x / 2, max_y / 2, tr("Press Ctrl & R to RESET KEYBOARD"));
         getch();
         last_key = 27;

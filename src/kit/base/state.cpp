@@ -40,6 +40,8 @@ void init_graphics() {
     initgraph(&driver, &mode, "");
     int result = graphresult();
     if (result != grOk) {
+        // TRANSLATORS: the old program's words for a computer without graphics; the reason
+        // after them stays English.
         dos::printf(tr_utf8(" NO GRAPHIC DETECTED - Graphics System Error: %s\n"),
                     grapherrormsg(result));
         dos::exit(1);
