@@ -3,6 +3,8 @@
 // nothing goes over a network), and the converter that makes its sound the speaker's.
 #include "speech/synth.hpp"
 
+#include "platform/catalogue.hpp"
+
 #if LETRAVOX_SYNTH
 
 #include <espeak-ng/speak_lib.h>
@@ -17,7 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/catalogue.hpp"
 #include "speech/synth_settings.hpp"
 #include "voice/clear_sound.hpp"
 #include "voice/converter.hpp"
