@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/catalogue.hpp"
+#include "platform/language.hpp"
 #include "platform/message_log.hpp"
 #include "shell/settings.hpp"
 
@@ -37,6 +38,8 @@ const char* const kUsage = tr_mark(
     "                       recording's clear sound where the voice has one\n"
     "  --data-dir DIR       look for the speech libraries and the word list in DIR;\n"
     "                       what DIR lacks comes from the installed defaults\n"
+    "  --language CODE      the language the program speaks and shows (de, fr, ...);\n"
+    "                       the locale's by default, else English\n"
     "  --seed N             fix the random numbers\n"
     "\n"
     "  --record-voice       the parent's screen that records your own voice for the program\n"
@@ -62,7 +65,8 @@ const char* const kUsage = tr_mark(
     "  --log                write the messages log, as a run in a window does\n"
     "\n"
     "  --help               show this help and leave\n"
-    "  --version            show the version and leave\n");
+    "  --version            show the version and leave\n"
+    "  --languages          list the languages, one a line: the code and its name\n");
 
 }  // namespace
 
@@ -96,7 +100,7 @@ int shell_parse_args(int argc, char** argv, ShellConfig& cfg) {
             std::printf(
                 tr_utf8(
                     "\nSettings a parent makes once: the options above from --window to "
-                    "--data-dir\n"
+                    "--language\n"
                     "and --microphone, one a line without the \"--\" (for example \"voice off\"), "
                     "in\n"
                     "%s\n"
@@ -108,6 +112,9 @@ int shell_parse_args(int argc, char** argv, ShellConfig& cfg) {
             return 0;
         } else if (arg == "--version") {
             std::printf("letravox %s\n", LETRAVOX_VERSION);
+            return 0;
+        } else if (arg == "--languages") {
+            for (const Language& l : languages()) std::printf("%s %s\n", l.code, l.name);
             return 0;
         }
         const plat::OptionInfo* opt =
