@@ -282,7 +282,6 @@ struct State {
     // The English text of each drawn form given out.
     std::unordered_map<const char*, const char*> english_of;
     std::once_flag preview_checked;
-    bool chosen = false;
 };
 State& state() {
     static State s;
