@@ -24,14 +24,14 @@ elif ! grep -q '^LETRAVOX_FUZZ:BOOL=ON$' "$build/CMakeCache.txt"; then
     exit 2
 fi
 cmake --build "$build" -j"$jobs" --target fuzz_slb_library fuzz_slb_decode fuzz_word_list \
-    fuzz_word_voice
+    fuzz_word_voice fuzz_catalogue
 
 # Seeds: a small good library (HI, A, an empty name; stored, high-bit and escape packings),
 # without and with filler entries before its own, and stored bytes for each packing.
 seeds="$build/fuzz-seeds"
 rm -rf "$seeds"
 mkdir -p "$seeds/fuzz_slb_library" "$seeds/fuzz_slb_decode" "$seeds/fuzz_word_list" \
-    "$seeds/fuzz_word_voice"
+    "$seeds/fuzz_word_voice" "$seeds/fuzz_catalogue"
 library() {
     printf 'Sonaweave Library\x1a\x4c\x00\x00\x00'                      # directory at 76
     printf '\x00\x00\x00\x00\xaa\x55\x01\x00\x04\x00\x00\x00\x80\x40\x20\x10' # 22: stored
@@ -65,7 +65,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 work=$(mktemp -d "${TMPDIR:-/tmp}/letravox-fuzzers-XXXXXX")
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
-targets=(fuzz_slb_library fuzz_slb_decode fuzz_word_list fuzz_word_voice)
+# A catalogue as msgfmt makes it: texts, plural forms and the Polish rule.
+msgfmt --output-file="$seeds/fuzz_catalogue/good" tests/catalogue/pl-fixture.po
+targets=(fuzz_slb_library fuzz_slb_decode fuzz_word_list fuzz_word_voice fuzz_catalogue)
 echo "== ${targets[*]}: ${duration}s each, at once"
 for target in "${targets[@]}"; do
     corpus="$build/fuzz-corpus/$target"

@@ -10,6 +10,7 @@
 #include "activities/activities.hpp"
 #include "kit/base/state.hpp"
 #include "kit/kit.hpp"
+#include "platform/catalogue.hpp"
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
 #include "platform/language.hpp"
@@ -137,7 +138,8 @@ void abc_song() {
     clearviewport();
     setbkcolor(0);
     open_activity_screen(
-        "  ABC SONG                                        PRESS  ANY KEY  TO QUIT", 14, 8, 15, 14);
+        tr("  ABC SONG                                        PRESS  ANY KEY  TO QUIT"), 14, 8, 15,
+        14);
     if (gfx_driver != HERCMONO) {
         setcolor(1);
         draw_fan();
@@ -164,7 +166,8 @@ void abc_song() {
     drop_waiting_keys();
     settextstyle(DEFAULT_FONT, 0, 1);
     settextjustify(LEFT_TEXT, TOP_TEXT);
-    const char* const prompt = "Press SPACE BAR to repeat the song or press any other key to exit.";
+    const char* const prompt =
+        tr("Press SPACE BAR to repeat the song or press any other key to exit.");
     if (gfx_driver == CGA) {
         // On the two-colour CGA and MCGA screens the prompt would be white on the white fan:
         // it gets a black strip of its own to be read on.

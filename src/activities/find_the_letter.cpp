@@ -7,6 +7,7 @@
 #include "activities/activities.hpp"
 #include "kit/base/state.hpp"
 #include "kit/kit.hpp"
+#include "platform/catalogue.hpp"
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
 #include "platform/language.hpp"
@@ -15,7 +16,8 @@
 
 namespace {
 
-const char kTitle[] = "  PRESS THE LETTER GAME                               PRESS  Esc  TO EXIT";
+const char* const kTitle =
+    tr_mark("  PRESS THE LETTER GAME                               PRESS  Esc  TO EXIT");
 
 // Index 0 is unused; the draws give 1 to 10 and, once in 32768, 11, which says nothing.
 const char* const kPraise[12] = {nullptr,     "good",  "great",   "waytogo", "thatit",  "yougotit",
@@ -171,7 +173,7 @@ void find_the_letter() {
     if (voice_on == 1) speech_open("alphabet.slb");
     clearviewport();
     setbkcolor(0);
-    open_activity_screen(kTitle, 12, 9, 14, 15);
+    open_activity_screen(tr(kTitle), 12, 9, 14, 15);
     settextjustify(CENTER_TEXT, CENTER_TEXT);
     settextstyle(DEFAULT_FONT, 0, 1);
     last_key = 'A';

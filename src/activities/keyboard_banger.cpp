@@ -9,6 +9,7 @@
 #include "kit/base/widgets.hpp"
 #include "kit/kaleidoscope.hpp"
 #include "kit/kit.hpp"
+#include "platform/catalogue.hpp"
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
 #include "platform/touch.hpp"
@@ -44,8 +45,8 @@ struct BangerPicture {
 const BangerPicture banger_pictures[LAST_KIND + 1] = {
     {STAMP_TEXT, {"*", "*", "*", "*"}, 1, 400, 0},
     {STAMP_TEXT, {"*", "*", "*", "*"}, 1, 400, 0},
-    {STAMP_TEXT, {"DA", "DA", "DA", "DA"}, 3, 250, 0},
-    {STAMP_TEXT, {"MOM", "MOM", "MOM", "MOM"}, 2, 200, 0},
+    {STAMP_TEXT, {tr_mark("DA"), tr_mark("DA"), tr_mark("DA"), tr_mark("DA")}, 3, 250, 0},
+    {STAMP_TEXT, {tr_mark("MOM"), tr_mark("MOM"), tr_mark("MOM"), tr_mark("MOM")}, 2, 200, 0},
     {STAMP_TEXT, {"\x03", "\x03", "\x03", "\x03"}, 2, 450, 0},
     {STAMP_PIXEL, {}, 0, 400, 200},
     {STAMP_LINE_TO_CENTRE, {}, 0, 400, 0},
@@ -86,24 +87,30 @@ struct BangerWord {
 };
 
 const BangerWord banger_words[LAST_KIND + 1] = {
-    {{}, 0, "HI", 270, {{"hi", EVERY_TURN}, {"dada", {14, 28}}, {"mama", {28, 64}}}},
-    {{0, 8}, 800, "HI", 270, {{"hi", EVERY_TURN}, {"mama", {14, 28}}, {"dada", {28, 64}}}},
-    {{}, 0, "DADDY", 210, {{"bye", {14, 58}}, {"dada", EVERY_TURN}}},
-    {{}, 0, "MOMMY", 210, {{"mama", EVERY_TURN}, {"iloveu", {12, 58}}}},
-    {{}, 0, "I LOVE YOU", 110, {{"iloveu", EVERY_TURN}, {"mama", {14, 38}}, {"dada", {38, 64}}}},
-    {{}, 0, "BYE", 250, {{"BYE", EVERY_TURN}, {"BYE", {0, 18}}, {"dada", {18, 58}}}},
-    {{0, 8}, 700, "THANK YOU", 130, {{"thankyou", EVERY_TURN}}},
-    {{}, 0, "PLEASE", 190, {{"please", EVERY_TURN}}},
-    {{}, 0, "UP", 270, {{"up", EVERY_TURN}, {"please", {18, 64}}}},
-    {{0, 12}, 700, "DRINK", 210, {{"drink", EVERY_TURN}, {"please", {14, 66}}}},
-    {{12, 38}, 600, "BALL", 230, {{"ball", EVERY_TURN}}},
-    {{12, 38}, 600, "NOSE", 230, {{"nose", EVERY_TURN}}},
-    {{}, 0, "SUPER", 210, {{"super", EVERY_TURN}}},
+    // TRANSLATORS: the keyboard banger's words, each in a box for a small child and said as it
+    // shows: keep them short.
+    {{}, 0, tr_mark("HI"), 270, {{"hi", EVERY_TURN}, {"dada", {14, 28}}, {"mama", {28, 64}}}},
+    {{0, 8}, 800, tr_mark("HI"), 270, {{"hi", EVERY_TURN}, {"mama", {14, 28}}, {"dada", {28, 64}}}},
+    {{}, 0, tr_mark("DADDY"), 210, {{"bye", {14, 58}}, {"dada", EVERY_TURN}}},
+    {{}, 0, tr_mark("MOMMY"), 210, {{"mama", EVERY_TURN}, {"iloveu", {12, 58}}}},
+    {{},
+     0,
+     tr_mark("I LOVE YOU"),
+     110,
+     {{"iloveu", EVERY_TURN}, {"mama", {14, 38}}, {"dada", {38, 64}}}},
+    {{}, 0, tr_mark("BYE"), 250, {{"BYE", EVERY_TURN}, {"BYE", {0, 18}}, {"dada", {18, 58}}}},
+    {{0, 8}, 700, tr_mark("THANK YOU"), 130, {{"thankyou", EVERY_TURN}}},
+    {{}, 0, tr_mark("PLEASE"), 190, {{"please", EVERY_TURN}}},
+    {{}, 0, tr_mark("UP"), 270, {{"up", EVERY_TURN}, {"please", {18, 64}}}},
+    {{0, 12}, 700, tr_mark("DRINK"), 210, {{"drink", EVERY_TURN}, {"please", {14, 66}}}},
+    {{12, 38}, 600, tr_mark("BALL"), 230, {{"ball", EVERY_TURN}}},
+    {{12, 38}, 600, tr_mark("NOSE"), 230, {{"nose", EVERY_TURN}}},
+    {{}, 0, tr_mark("SUPER"), 210, {{"super", EVERY_TURN}}},
     {{}, 0, "A", 290, {{"a", EVERY_TURN}}},
-    {{}, 0, "HUG", 250, {{"hug", EVERY_TURN}}},
-    {{}, 0, "ABCD", 230, {{"abcd", EVERY_TURN}}},
-    {{}, 0, "HAPPY", 210, {{"happy", EVERY_TURN}}},
-    {{}, 0, "GREAT", 210, {{"great", EVERY_TURN}}},
+    {{}, 0, tr_mark("HUG"), 250, {{"hug", EVERY_TURN}}},
+    {{}, 0, tr_mark("ABCD"), 230, {{"abcd", EVERY_TURN}}},
+    {{}, 0, tr_mark("HAPPY"), 210, {{"happy", EVERY_TURN}}},
+    {{}, 0, tr_mark("GREAT"), 210, {{"great", EVERY_TURN}}},
     {{}, 0, nullptr, 0, {}},
 };
 
@@ -130,7 +137,7 @@ void banger_screen() {
     settextjustify(CENTER_TEXT, CENTER_TEXT);
     settextstyle(DEFAULT_FONT, 0, 1);
     outtextxy(max_x / 2, 5,
-              "KEYBOARD BANGER for EARLY WORDS and LETTERS               Press  Esc  to EXIT");
+              tr("KEYBOARD BANGER for EARLY WORDS and LETTERS               Press  Esc  to EXIT"));
     setviewport(1, 9, max_x - 1, max_y, 1);
 }
 
@@ -145,7 +152,7 @@ void stamp_picture(const BangerPicture& p, int o_x, int o_y) {
     for (int i = 0; i < 4; ++i) {
         switch (p.shape) {
             case STAMP_TEXT:
-                outtextxy(x[i], y[i], p.text[i]);
+                outtextxy(x[i], y[i], tr(p.text[i]));
                 break;
             case STAMP_PIXEL:
                 putpixel(x[i], y[i], letter_color);
@@ -230,7 +237,7 @@ void say_banger_word(int turn) {
         delay(static_cast<unsigned>(w.yousay_wait));
     }
     const int16_t ink = two_colour() ? 0 : 4;
-    const char* shown = w.box_text;
+    const char* shown = tr(w.box_text);
     draw_text_box(static_cast<int16_t>(herc_shift + centred_box_x(shown, w.box_text, w.box_x)),
                   static_cast<int16_t>(center_y - 30), shown, 3, ink, 8, 15);
     for (const SpokenWord& s : w.said)

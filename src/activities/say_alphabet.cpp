@@ -10,6 +10,7 @@
 #include "kit/base/widgets.hpp"
 #include "kit/kaleidoscope.hpp"
 #include "kit/kit.hpp"
+#include "platform/catalogue.hpp"
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
 #include "platform/language.hpp"
@@ -18,8 +19,9 @@
 
 namespace {
 
-const char kTitle[] = "  SAY THE LETTER                                      PRESS  Esc  TO EXIT";
-const char kPrompt[] = "PRESS ANY KEY TO CONTINUE";
+const char* const kTitle =
+    tr_mark("  SAY THE LETTER                                      PRESS  Esc  TO EXIT");
+const char* const kPrompt = tr_mark("PRESS ANY KEY TO CONTINUE");
 
 }  // namespace
 
@@ -34,7 +36,7 @@ void say_alphabet() {
     setbkcolor(0);
 
     while (last_key != 27) {
-        open_activity_screen(kTitle, 14, 8, 15, 14);
+        open_activity_screen(tr(kTitle), 14, 8, 15, 14);
         settextjustify(CENTER_TEXT, CENTER_TEXT);
         settextstyle(DEFAULT_FONT, 0, 1);
         // Black or blue behind each letter (green once in a long while, as it always was).
@@ -50,11 +52,11 @@ void say_alphabet() {
 
         setcolor(14);
         settextstyle(DEFAULT_FONT, 0, 1);
-        outtextxy(center_x, max_y - 40, kPrompt);
+        outtextxy(center_x, max_y - 40, tr(kPrompt));
         // The child says the letter, then presses a key.
         if (last_key != 27) last_key = static_cast<signed char>(std::toupper(getch()));
         setcolor(0);
-        outtextxy(center_x, max_y - 40, kPrompt);
+        outtextxy(center_x, max_y - 40, tr(kPrompt));
 
         settextstyle(DEFAULT_FONT, 0, 10);
         if (voice_on == 1 && last_key != 27) say_letter();

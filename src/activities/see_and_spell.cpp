@@ -7,6 +7,7 @@
 #include "kit/base/state.hpp"
 #include "kit/kaleidoscope.hpp"
 #include "kit/kit.hpp"
+#include "platform/catalogue.hpp"
 #include "platform/charset.hpp"
 #include "platform/conio.hpp"
 #include "platform/cp437.hpp"
@@ -17,8 +18,9 @@
 
 namespace {
 
-const char kTitle[] = "  SEE AND SPELL THE WORD                              PRESS  Esc  TO EXIT";
-const char kPrompt[] = "PRESS SPACE-BAR TO REPEAT WORD OR PRESS ANY KEY TO CONTINUE";
+const char* const kTitle =
+    tr_mark("  SEE AND SPELL THE WORD                              PRESS  Esc  TO EXIT");
+const char* const kPrompt = tr_mark("PRESS SPACE-BAR TO REPEAT WORD OR PRESS ANY KEY TO CONTINUE");
 
 void flush_keys() {
     while (kbhit()) getch();
@@ -84,7 +86,7 @@ void say_and_spell() {
 }
 
 void draw_prompt() {
-    outtextxy(center_x, max_y - 58, kPrompt);
+    outtextxy(center_x, max_y - 58, tr(kPrompt));
 }
 
 // The word shrinks away to the right, sizes 8 down to 3; the last step is erased too.
@@ -119,12 +121,12 @@ void see_and_spell() {
     // A list with no word at all has nothing to show: its message, a key, and back to the
     // menu. (Turns on empty words used to run on, saying the table's words.)
     if (last_word_slot() < 0) {
-        show_empty_list(kTitle);
+        show_empty_list(tr(kTitle));
         last_key = 27;
     }
 
     while (last_key != 27) {
-        draw_word_screen(kTitle);
+        draw_word_screen(tr(kTitle));
         setbkcolor(1);
         letter_color = static_cast<int16_t>(12 + rand_scaled(4));
         setcolor(letter_color);

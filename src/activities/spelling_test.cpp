@@ -11,6 +11,7 @@
 #include "kit/base/state.hpp"
 #include "kit/kaleidoscope.hpp"
 #include "kit/kit.hpp"
+#include "platform/catalogue.hpp"
 #include "platform/charset.hpp"
 #include "platform/conio.hpp"
 #include "platform/cp437.hpp"
@@ -22,7 +23,8 @@
 
 namespace {
 
-const char kTitle[] = "  SPELLING TEST       PRESS SPACE-BAR TO SAY WORD        PRESS Esc TO EXIT";
+const char* const kTitle =
+    tr_mark("  SPELLING TEST       PRESS SPACE-BAR TO SAY WORD        PRESS Esc TO EXIT");
 
 // Index 0 is unused; the draws give 1 to 4 or 1 to 10 and, once in 32768, the number after,
 // which says nothing.
@@ -172,12 +174,12 @@ void spelling_test() {
     // A list with no word at all: its message, a key, and back to the menu. (Turns on empty
     // words used to go straight to the scoring: 10 points for a key.)
     if (last_word_slot() < 0) {
-        show_empty_list(kTitle);
+        show_empty_list(tr(kTitle));
         last_key = 27;
     }
 
     while (last_key != 27) {
-        draw_word_screen(kTitle);
+        draw_word_screen(tr(kTitle));
         // Blue or red, and cyan on the rare top draw.
         int16_t background = static_cast<int16_t>(rand_scaled(2) + 1);
         if (background == 2) background = 4;
@@ -203,7 +205,7 @@ void spelling_test() {
 
         settextstyle(TRIPLEX_FONT, 0, 4);
         const int16_t score_y = static_cast<int16_t>(center_y - 120);
-        gprintf(&center_x, &score_y, "SCORE = %d ", score);
+        gprintf(&center_x, &score_y, tr("SCORE = %d "), score);
         settextstyle(TRIPLEX_FONT, 0, 7);
 
         ask_for_word();

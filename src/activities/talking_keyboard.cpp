@@ -6,6 +6,7 @@
 #include "kit/base/state.hpp"
 #include "kit/base/widgets.hpp"
 #include "kit/kit.hpp"
+#include "platform/catalogue.hpp"
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
 #include "platform/touch.hpp"
@@ -13,11 +14,12 @@
 
 namespace {
 
-const char kTitle[] = "  TALKING KEYBOARD GAME                               PRESS  Esc  TO EXIT";
-const char kStart[] = "PRESS ANY LETTER TO START ";
-const char kName[] = "TRY SPELLING YOUR NAME";
-const char kPrompt[] = "PRESS ANY KEY TO CONTINUE - TRY SPELLING YOUR NAME";
-const char kNotLetter[] = "THAT WAS NOT A LETTER ";
+const char* const kTitle =
+    tr_mark("  TALKING KEYBOARD GAME                               PRESS  Esc  TO EXIT");
+const char* const kStart = tr_mark("PRESS ANY LETTER TO START ");
+const char* const kName = tr_mark("TRY SPELLING YOUR NAME");
+const char* const kPrompt = tr_mark("PRESS ANY KEY TO CONTINUE - TRY SPELLING YOUR NAME");
+const char* const kNotLetter = tr_mark("THAT WAS NOT A LETTER ");
 
 // Stands in last_key and current_letter for a key that is not a letter.
 constexpr signed char NOT_A_LETTER = '*';
@@ -26,8 +28,8 @@ constexpr signed char NOT_A_LETTER = '*';
 int16_t letters_shown;
 
 void draw_start_prompt() {
-    outtextxy(center_x, center_y - 40, kStart);
-    outtextxy(center_x - 20, center_y - 10, kName);
+    outtextxy(center_x, center_y - 40, tr(kStart));
+    outtextxy(center_x - 20, center_y - 10, tr(kName));
 }
 
 // The head, drawn once for the whole game (each turn clears only the play area), and the
@@ -35,7 +37,7 @@ void draw_start_prompt() {
 void start_game() {
     clearviewport();
     setbkcolor(0);
-    open_activity_screen(kTitle, 14, 8, 15, 14);
+    open_activity_screen(tr(kTitle), 14, 8, 15, 14);
     settextjustify(CENTER_TEXT, CENTER_TEXT);
     settextstyle(TRIPLEX_FONT, 0, 4);
     setcolor(14);
@@ -65,7 +67,7 @@ void show_letter() {
     if (current_letter == NOT_A_LETTER) {
         settextstyle(DEFAULT_FONT, 0, 2);
         setcolor(letter_color);
-        outtextxy(center_x, max_y - 60, kNotLetter);
+        outtextxy(center_x, max_y - 60, tr(kNotLetter));
         if (voice_on == 1) {
             speech_say("oops");
             speech_say("tryagain");
@@ -77,10 +79,10 @@ void show_letter() {
 void wait_for_next_key() {
     setcolor(14);
     settextstyle(DEFAULT_FONT, 0, 1);
-    outtextxy(center_x, max_y - 40, kPrompt);
+    outtextxy(center_x, max_y - 40, tr(kPrompt));
     while (!kbhit()) wait_for_input();
     setcolor(0);
-    outtextxy(center_x, max_y - 40, kPrompt);
+    outtextxy(center_x, max_y - 40, tr(kPrompt));
     settextstyle(DEFAULT_FONT, 0, 10);
     gprintf(&zoom_x, &zoom_y, "%c", current_letter);
 }

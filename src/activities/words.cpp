@@ -9,6 +9,7 @@
 
 #include "kit/base/state.hpp"
 #include "kit/kit.hpp"
+#include "platform/catalogue.hpp"
 #include "platform/charset.hpp"
 #include "platform/conio.hpp"
 #include "platform/cp437.hpp"
@@ -68,7 +69,8 @@ void load_words() {
     // Where the list's own message would be: a parent who wonders why their recordings are not
     // heard sees why at once (the reason itself goes to the standard output and the log).
     if (last_word_slot() >= 0 && !words_library_problem().empty())
-        show_word_list_message("CAN NOT READ WORDS.SLB FILE  ");
+        // TRANSLATORS: file names stay as they are.
+        show_word_list_message(tr("CAN NOT READ WORDS.SLB FILE  "));
 }
 
 void draw_word_screen(const char* title) {
@@ -84,7 +86,9 @@ void draw_word_screen(const char* title) {
     setcolor(14);
     outtextxy(20, 14, title);
     outtextxy(20, max_y - 20,
-              "         * * * With a SOUND BOARD you can change these words. * * *");
+              // TRANSLATORS: a sound board was the old PC's sound card; give the nearest sense
+              // (a parent can record these words).
+              tr("         * * * With a SOUND BOARD you can change these words. * * *"));
     setviewport(15, 26, max_x - 15, max_y - 10, 1);
 }
 

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "kit/base/state.hpp"
+#include "platform/catalogue.hpp"
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
 #include "platform/mouse.hpp"
@@ -15,12 +16,13 @@
 namespace {
 
 const char* const kHeader =
-    "EASY DRAW II         Press E to ERASE SCREEN           Press  Esc  to EXIT";
-const char* const kFooter = "LEFT button = SCRIBBLE * BOTH buttons = BACKGROUND * RIGHT button =";
-const char* const kHintGame = "             Try playing TIC TAC TOE.";
-const char* const kHintHouse = "        Try DRAWING a picture of a HOUSE.";
-const char* const kHintWild = "Hold down both buttons while drawing, it's wild.";
-const char* const kNoMouse = "SORRY, NO MOUSE WAS DETECTED";
+    tr_mark("EASY DRAW II         Press E to ERASE SCREEN           Press  Esc  to EXIT");
+const char* const kFooter =
+    tr_mark("LEFT button = SCRIBBLE * BOTH buttons = BACKGROUND * RIGHT button =");
+const char* const kHintGame = tr_mark("             Try playing TIC TAC TOE.");
+const char* const kHintHouse = tr_mark("        Try DRAWING a picture of a HOUSE.");
+const char* const kHintWild = tr_mark("Hold down both buttons while drawing, it's wild.");
+const char* const kNoMouse = tr_mark("SORRY, NO MOUSE WAS DETECTED");
 
 // The driver reports moves, left presses and releases, and right presses; right and middle
 // releases and middle presses are left out.
@@ -43,9 +45,9 @@ void draw_swatch() {
 
 void show_opening_hints(int color) {
     setcolor(color);
-    outtextxy(120, 50, kHintGame);
-    outtextxy(120, 70, kHintHouse);
-    outtextxy(120, 90, kHintWild);
+    outtextxy(120, 50, tr(kHintGame));
+    outtextxy(120, 70, tr(kHintHouse));
+    outtextxy(120, 90, tr(kHintWild));
 }
 
 void step_pen_color() {
@@ -58,10 +60,10 @@ void step_pen_color() {
 void erase_drawing() {
     easy_draw_screen();
     setcolor(13);
-    outtextxy(120, 90, kHintWild);
+    outtextxy(120, 90, tr(kHintWild));
     delay(2000);
     setcolor(0);
-    outtextxy(120, 90, kHintWild);
+    outtextxy(120, 90, tr(kHintWild));
     setcolor(14);
     pen_color = 14;
     draw_key = 'A';
@@ -111,7 +113,7 @@ void easy_draw_screen() {
     clearviewport();
     if (mouse_reset() == 0) {
         setcolor(14);
-        outtextxy(150, 100, kNoMouse);
+        outtextxy(150, 100, tr(kNoMouse));
     }
     // The cursor, and so the drawing, stays between the title bar and the bottom bar and off
     // the side borders.
@@ -129,8 +131,8 @@ void easy_draw_screen() {
     }
     mouse_buttons = 0;
     setcolor(14);
-    outtextxy(20, 4, kHeader);
-    outtextxy(10, max_y - 10, kFooter);
+    outtextxy(20, 4, tr(kHeader));
+    outtextxy(10, max_y - 10, tr(kFooter));
     setcolor(15);
     rectangle(0, 0, max_x - 1, max_y);
     rectangle(1, 0, max_x - 2, max_y);

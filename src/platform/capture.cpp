@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/capture_internal.hpp"
+#include "platform/catalogue.hpp"
 #include "platform/internal.hpp"
 #include "platform/trace.hpp"
 
@@ -129,7 +130,7 @@ void apply_setting() {
         return;
     }
     g_setting_problem = why;
-    std::fprintf(stderr, "letravox: microphone: %s (the default is used)\n", why.c_str());
+    std::fprintf(stderr, tr_utf8("letravox: microphone: %s (the default is used)\n"), why.c_str());
     trace_event("mic_unknown", {{"wanted", wanted}, {"error", why}});
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the program's data files.
 #include "platform/datafiles.hpp"
+#include "platform/catalogue.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -116,8 +117,8 @@ std::string data_find(const std::string& name) {
         // whoever wonders whose voice speaks can find out.
         static std::set<std::string> told;
         if (!own.empty() && dir != own && told.insert(own + '\n' + sub + name).second) {
-            dos::printf("letravox: %s has no %s%s; the installed %s is used (%s)\n", own.c_str(),
-                        sub.c_str(), name.c_str(), name.c_str(), p.c_str());
+            dos::printf(tr_utf8("letravox: %s has no %s%s; the installed %s is used (%s)\n"),
+                        own.c_str(), sub.c_str(), name.c_str(), name.c_str(), p.c_str());
             trace_event("data_fallback", {{"name", sub + name}, {"dir", own}, {"file", p}});
         }
         return p;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Whole files read and written.
 #include "platform/files.hpp"
+#include "platform/catalogue.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -114,11 +115,12 @@ bool write_file_atomically(const std::string& path, const std::vector<uint8_t>& 
     std::string temporary = path + ".XXXXXX";
     int fd = make_temporary(temporary, how.watch);
     if (fd < 0) {
-        error = "cannot write beside " + path + ": " + std::strerror(errno);
+        error =
+            tr_format(tr_utf8("cannot write beside %s: %s"), path.c_str(), std::strerror(errno));
         return false;
     }
     auto failed = [&] {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+        error = tr_format(tr_utf8("cannot write %s: %s"), path.c_str(), std::strerror(errno));
         if (fd >= 0) ::close(fd);
         if (how.watch)
             how.watch->remove();

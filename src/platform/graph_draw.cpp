@@ -7,6 +7,7 @@
 
 #include "platform/graph_state.hpp"
 #include "platform/graphics.hpp"
+#include "platform/text_log.hpp"
 
 namespace plat {
 
@@ -162,6 +163,7 @@ void setviewport(int left, int top, int right, int bottom, int clip) {
 
 void clearviewport() {
     if (!g_screen.open) return;
+    text_log_clear(g_gs.vl, g_gs.vt, g_gs.vr, g_gs.vb);
     long long n = 0;
     for (int y = g_gs.vt; y <= g_gs.vb; ++y) {
         std::memset(&g_screen.px[static_cast<size_t>(y) * g_screen.w + g_gs.vl], 0,
@@ -251,6 +253,7 @@ void bar(int left, int top, int right, int bottom) {
     int c = g_gs.fill_pattern == EMPTY_FILL ? 0 : g_gs.fill_color;
     int l = std::max(g_gs.vl + left, g_gs.cl), r = std::min(g_gs.vl + right, g_gs.cr);
     int t = std::max(g_gs.vt + top, g_gs.ct), b = std::min(g_gs.vt + bottom, g_gs.cb);
+    if (l <= r && t <= b) text_log_bar(l, t, r, b);
     long long n = 0;
     for (int y = t; y <= b && l <= r; ++y) {
         std::memset(&g_screen.px[static_cast<size_t>(y) * g_screen.w + l], c,

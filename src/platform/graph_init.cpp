@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/catalogue.hpp"
 #include "platform/graph_state.hpp"
 #include "platform/graphics.hpp"
 #include "platform/message_log.hpp"
@@ -169,8 +170,10 @@ void initgraph(int* graphdriver, int* graphmode, const char* /*pathtodriver*/) {
         g_screen.px.assign(static_cast<size_t>(w) * h, 0);
         ++g_screen.version;
         if (!g_backend->open_display(w, h, error)) {
-            std::fprintf(stderr, "letravox: cannot open the display: %s\n", error.c_str());
-            message_log("letravox: cannot open the display: " + error);
+            const std::string told =
+                tr_format(tr_utf8("letravox: cannot open the display: %s"), error.c_str());
+            std::fprintf(stderr, "%s\n", told.c_str());
+            message_log(told);
             *graphdriver = grNotDetected;
             g_gs.result = grNotDetected;
         } else {

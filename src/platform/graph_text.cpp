@@ -11,6 +11,7 @@
 #include "platform/font_data.hpp"
 #include "platform/graph_state.hpp"
 #include "platform/graphics.hpp"
+#include "platform/text_log.hpp"
 
 namespace plat {
 namespace {
@@ -625,7 +626,10 @@ int textheight(const char* s) {
 void outtextxy(int x, int y, const char* s) {
     if (!s || !g_screen.open) return;
     int ox, oy;
-    text_origin(x, y, text_w(s), text_h(), ox, oy);
+    const int w = text_w(s), h = text_h();
+    text_origin(x, y, w, h, ox, oy);
+    if (text_log_on() && std::strlen(s) > 1)
+        text_log_text(ox, oy, ox + w - 1, oy + h - 1, g_gs.vl + x, g_gs.vt + y, s);
     long long n = g_gs.font == 0 ? draw_bitmap_text(ox, oy, s) : draw_stroke_text(ox, oy, s);
     touch();
     pace_charge(PaceOp::Text, n, static_cast<int>(std::strlen(s)));

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/catalogue.hpp"
 #include "platform/language_table.hpp"
 
 namespace {
@@ -52,6 +53,7 @@ bool language_select(std::string_view code) {
         return false;
     current = l;
     make_alphabet_codes();
+    catalogue_select(language_data_folder());
     return true;
 }
 

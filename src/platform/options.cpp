@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The platform's options: their names and what each sets.
 #include "platform/options.hpp"
+#include "platform/catalogue.hpp"
 
 #include <cctype>
 #include <cerrno>
@@ -72,22 +73,24 @@ std::string apply_platform_option(const OptionInfo& opt, const std::string& v,
         static const char* kinds[] = {"vga", "ega", "ega64", "cga", "mcga", "herc", "none"};
         bool ok = false;
         for (const char* k : kinds) ok |= kind == k;
-        if (!ok) return "unknown display kind " + quoted(v);
+        if (!ok) return tr_format(tr_utf8("unknown display kind %s"), quoted(v).c_str());
         cfg.display = kind;
     } else if (name == "scale") {
-        if (!parse_long(v, 1, 16, n)) return shown + " needs 1 to 16";
+        if (!parse_long(v, 1, 16, n)) return tr_format(tr_utf8("%s needs 1 to 16"), shown.c_str());
         cfg.scale = static_cast<int>(n);
     } else if (name == "volume") {
-        if (!parse_long(v, 0, 100, n)) return shown + " needs 0 to 100";
+        if (!parse_long(v, 0, 100, n))
+            return tr_format(tr_utf8("%s needs 0 to 100"), shown.c_str());
         cfg.volume = static_cast<int>(n);
     } else if (name == "speed") {
         char* end = nullptr;
         double d = std::strtod(v.c_str(), &end);
-        if (v.empty() || *end || !(d >= 0.01 && d <= 1000)) return shown + " needs 0.01 to 1000";
+        if (v.empty() || *end || !(d >= 0.01 && d <= 1000))
+            return tr_format(tr_utf8("%s needs 0.01 to 1000"), shown.c_str());
         cfg.speed = d;
     } else if (name == "seed") {
         if (!parse_long(v, 0, 4294967295LL, n))
-            return shown + " needs a number from 0 to 4294967295";
+            return tr_format(tr_utf8("%s needs a number from 0 to 4294967295"), shown.c_str());
         cfg.seed_given = true;
         cfg.seed = static_cast<unsigned long>(n);
     } else if (name == "keys") {
@@ -99,7 +102,8 @@ std::string apply_platform_option(const OptionInfo& opt, const std::string& v,
     } else if (name == "shot-dir") {
         cfg.shot_dir = v;
     } else if (name == "max-time") {
-        if (!parse_long(v, 1, 1000000000000LL, n)) return shown + " needs a number of milliseconds";
+        if (!parse_long(v, 1, 1000000000000LL, n))
+            return tr_format(tr_utf8("%s needs a number of milliseconds"), shown.c_str());
         cfg.max_time_ms = n;
     } else if (name == "language") {
         std::string code;
@@ -108,7 +112,7 @@ std::string apply_platform_option(const OptionInfo& opt, const std::string& v,
             return "unknown language " + quoted(v) + " (letravox --languages lists them)";
         cfg.language = code;
     } else if (name == "data-dir") {
-        if (v.empty()) return shown + " needs a folder";
+        if (v.empty()) return tr_format(tr_utf8("%s needs a folder"), shown.c_str());
         cfg.data_dir = v;
     }
     return "";

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A run from start to its clean end.
 #include "platform/platform.hpp"
+#include "platform/catalogue.hpp"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -222,7 +223,8 @@ bool platform_begin(const PlatformConfig& cfg) {
     touch_reset_state();
     speaker_reset();
     if (!cfg.trace_file.empty() && !trace_open(cfg.trace_file)) {
-        std::fprintf(stderr, "letravox: cannot write the trace file %s\n", cfg.trace_file.c_str());
+        std::fprintf(stderr, tr_utf8("letravox: cannot write the trace file %s\n"),
+                     cfg.trace_file.c_str());
         return false;
     }
     // Before the key script is read and anything is drawn or loaded: the language decides the
@@ -232,7 +234,7 @@ bool platform_begin(const PlatformConfig& cfg) {
     // A scripted run's screenshots need their folder; make it rather than fail at each shot.
     if (cfg.headless && !cfg.shot_dir.empty()) {
         if (std::string why = make_shot_folder(cfg.shot_dir); !why.empty()) {
-            std::fprintf(stderr, "letravox: cannot make the screenshot folder %s: %s\n",
+            std::fprintf(stderr, tr_utf8("letravox: cannot make the screenshot folder %s: %s\n"),
                          cfg.shot_dir.c_str(), why.c_str());
             trace_close();
             return false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The run's trace, one JSON object a line.
 #include "platform/trace.hpp"
+#include "platform/catalogue.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -83,8 +84,8 @@ std::timed_mutex& trace_mu() {
 void trace_failed() {
     if (g_trace_failed) return;
     g_trace_failed = true;
-    std::fprintf(stderr, "letravox: cannot write the trace file %s: %s\n", g_trace_path.c_str(),
-                 std::strerror(errno));
+    std::fprintf(stderr, tr_utf8("letravox: cannot write the trace file %s: %s\n"),
+                 g_trace_path.c_str(), std::strerror(errno));
     if (g_trace_regular) ::unlink(g_trace_path.c_str());
     note_output_failure();
 }

@@ -12,6 +12,7 @@
 #include "kit/base/widgets.hpp"
 #include "kit/kit.hpp"
 #include "platform/capture.hpp"
+#include "platform/catalogue.hpp"
 #include "platform/graphics.hpp"
 #include "platform/speaker.hpp"
 #include "platform/trace.hpp"
@@ -91,16 +92,16 @@ void draw_status() {
     char text[120];
     int colour = 7;
     if (take_waiting) {
-        std::snprintf(text, sizeof text, "NEW TAKE: %.1f s, NOT KEPT YET",
+        std::snprintf(text, sizeof text, tr("NEW TAKE: %.1f s, NOT KEPT YET"),
                       bits_seconds(take_bits.size()));
         colour = 14;
     } else if (record_item_is_own(item)) {
         const std::vector<uint8_t>* b = record_bits_for(item.targets.front());
-        std::snprintf(text, sizeof text, "YOUR RECORDING: %.1f s",
+        std::snprintf(text, sizeof text, tr("YOUR RECORDING: %.1f s"),
                       b ? bits_seconds(b->size()) : 0.0);
         colour = 10;
     } else {
-        std::snprintf(text, sizeof text, "NOT RECORDED YET: THE DEFAULT VOICE SAYS IT");
+        std::snprintf(text, sizeof text, "%s", tr("NOT RECORDED YET: THE DEFAULT VOICE SAYS IT"));
     }
     setfillstyle(SOLID_FILL, 0);
     bar(0, lay.status_y - 1, area_w, lay.status_y + 9);
@@ -114,15 +115,15 @@ void draw_status() {
 void draw_microphone() {
     const size_t width = static_cast<size_t>((area_w - 28) / 8);
     std::string name = mic_name(), text;
-    if (name.empty()) name = "THE DESKTOP'S DEFAULT";
+    if (name.empty()) name = tr("THE DESKTOP'S DEFAULT");
     int colour = 7;
     // A monitor hears what the computer plays: the parent should see that before a take.
-    std::string head = "MICROPHONE: ", tail;
+    std::string head = tr("MICROPHONE: "), tail;
     if (mic_is_monitor(name)) {
-        head = "THIS RECORDS THE COMPUTER'S OWN SOUND: ";
+        head = tr("THIS RECORDS THE COMPUTER'S OWN SOUND: ");
         colour = 12;
     } else if (!mic_ok) {
-        tail = " (CANNOT BE OPENED)";
+        tail = tr(" (CANNOT BE OPENED)");
         colour = 12;
     }
     const size_t room = width - std::min(width, head.size() + tail.size());
@@ -194,8 +195,8 @@ void draw_meter(float level, float loudest, bool clipped, bool quiet) {
         setcolor(ink(15));
         line(left + mark - 1, y + 2, left + mark - 1, y + h - 2);
     }
-    draw_lamp(area_w - 140, "CLIPPED", clipped, 12);
-    draw_lamp(area_w - 70, "QUIET", quiet, 14);
+    draw_lamp(area_w - 140, tr("CLIPPED"), clipped, 12);
+    draw_lamp(area_w - 70, tr("QUIET"), quiet, 14);
 }
 
 namespace {
@@ -205,7 +206,7 @@ void draw_meter_frame() {
     setcolor(ink(7));
     settextjustify(LEFT_TEXT, CENTER_TEXT);
     settextstyle(DEFAULT_FONT, 0, 1);
-    outtextxy(14, y + h / 2 + 1, "LEVEL");
+    outtextxy(14, y + h / 2 + 1, tr("LEVEL"));
     rectangle(meter_left(), y, meter_right(), y + h);
     settextjustify(LEFT_TEXT, TOP_TEXT);
 }
@@ -255,27 +256,32 @@ void draw_hints(int y, const std::vector<KeyHint>& hints) {
     int x = 14;
     for (const KeyHint& h : hints) {
         settextstyle(DEFAULT_FONT, 0, 1);
-        draw_button(static_cast<int16_t>(x), static_cast<int16_t>(y), h.key, ink(7), 0, 8, 15);
-        x += textwidth(h.key) + 14;
+        const char* const key = tr(h.key);
+        const char* const label = tr(h.label);
+        draw_button(static_cast<int16_t>(x), static_cast<int16_t>(y), key, ink(7), 0, 8, 15);
+        x += textwidth(key) + 14;
         setcolor(ink(15));
         settextjustify(LEFT_TEXT, TOP_TEXT);
-        outtextxy(x, y + 5, h.label);
-        x += textwidth(h.label) + 18;
+        outtextxy(x, y + 5, label);
+        x += textwidth(label) + 18;
     }
 }
 
 void draw_keys() {
     const int y = lay.keys_y, step = lay.keys_step;
-    draw_hints(y, {{"Space", " start/stop a take"},
-                   {"P", " play"},
-                   {"Enter", " keep, go on"},
-                   {"R", " record again"}});
-    draw_hints(y + step, {{"N", " leave the default"},
-                          {"\x1b \x1a", " item"},
-                          {"\x18 \x19", " part"},
-                          {"Esc", " save and leave"}});
-    draw_hints(y + 2 * step, {{"Del", " all back to the default voice (asked twice)"},
-                              {"M", " next microphone"}});
+    // TRANSLATORS: the keys of the recording screen, each a key's name as the keyboard shows it
+    // and what it does; the letters stay the keys they are. The three rows must fit the width.
+    draw_hints(y, {{tr_mark("Space"), tr_mark(" start/stop a take")},
+                   {"P", tr_mark(" play")},
+                   {tr_mark("Enter"), tr_mark(" keep, go on")},
+                   {"R", tr_mark(" record again")}});
+    draw_hints(y + step, {{"N", tr_mark(" leave the default")},
+                          {"← →", tr_mark(" item")},
+                          {"↑ ↓", tr_mark(" part")},
+                          {tr_mark("Esc"), tr_mark(" save and leave")}});
+    draw_hints(y + 2 * step,
+               {{tr_mark("Del"), tr_mark(" all back to the default voice (asked twice)")},
+                {"M", tr_mark(" next microphone")}});
 }
 
 int count_own(int group, int& total) {
@@ -310,11 +316,11 @@ void draw_item() {
     int total = 0;
     const int own = count_own(item.group, total);
     char head[120];
-    std::snprintf(head, sizeof head, "%s   %d OF %d", record_group_titles[item.group],
+    std::snprintf(head, sizeof head, tr("%s   %d OF %d"), tr(record_group_titles[item.group]),
                   place_in_group(), total);
     setcolor(ink(11));
     outtextxy(14, lay.group_y, head);
-    std::snprintf(head, sizeof head, "YOURS: %d OF %d", own, total);
+    std::snprintf(head, sizeof head, tr("YOURS: %d OF %d"), own, total);
     setcolor(ink(7));
     outtextxy(area_w - 14 - textwidth(head), lay.group_y, head);
 
@@ -329,11 +335,11 @@ void draw_item() {
         outtextxy(area_w / 2, lay.purpose_y + 11 * lines++, t.purpose.c_str());
     }
     if (lay.targets_y >= 0) {
-        std::string where = "saved in";
+        std::string where = tr("saved in");
         for (size_t i = 0; i < item.targets.size(); ++i)
             where += std::string(i ? "," : "") + " " +
-                     record_library_names[item.targets[i].library] + " as \"" +
-                     item.targets[i].key + "\"";
+                     tr_format(tr("%s as \"%s\""), record_library_names[item.targets[i].library],
+                               item.targets[i].key.c_str());
         setcolor(ink(8));
         outtextxy(area_w / 2, lay.targets_y, where.c_str());
     }
@@ -344,7 +350,7 @@ void draw_item() {
 void draw_screen() {
     clearviewport();
     setbkcolor(1);
-    open_activity_screen("  RECORD YOUR OWN VOICE", 11, 8, 15, 14);
+    open_activity_screen(tr("  RECORD YOUR OWN VOICE"), 11, 8, 15, 14);
     area_w = max_x - 30;
     area_h = max_y - 36;
     lay = area_h >= 300 ? kTall : kShort;

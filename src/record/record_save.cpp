@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/catalogue.hpp"
 #include "platform/dosrt.hpp"
 #include "platform/stop.hpp"
 #include "platform/trace.hpp"
@@ -52,7 +53,8 @@ void save_stale() {
         if (!record_libraries[lib].stale) continue;
         const std::string err = save_library_traced(lib);
         if (!err.empty())
-            dos::printf("letravox: %s not saved: %s\n", record_library_names[lib], err.c_str());
+            dos::printf(tr_utf8("letravox: %s not saved: %s\n"), record_library_names[lib],
+                        err.c_str());
     }
 }
 
@@ -81,11 +83,12 @@ void reset_voice() {
 int record_voice_reset(bool all) {
     std::vector<std::string> removed, kept;
     const std::string err = record_reset(removed, kept, all);
-    for (const std::string& p : removed) std::printf("removed %s\n", p.c_str());
+    for (const std::string& p : removed) std::printf(tr_utf8("removed %s\n"), p.c_str());
     for (const std::string& p : kept)
-        std::printf("kept %s: made or changed by hand (--reset --all removes it)\n", p.c_str());
+        std::printf(tr_utf8("kept %s: made or changed by hand (--reset --all removes it)\n"),
+                    p.c_str());
     if (!err.empty()) {
-        std::fprintf(stderr, "letravox: %s", err.c_str());
+        std::fprintf(stderr, tr_utf8("letravox: %s"), err.c_str());
         return 1;
     }
     std::printf("%s\n", removed.empty() ? "letravox: the default voice is in use; nothing to remove"

@@ -11,6 +11,7 @@
 #include "kit/base/state.hpp"
 #include "kit/kit.hpp"
 #include "platform/capture.hpp"
+#include "platform/catalogue.hpp"
 #include "platform/conio.hpp"
 #include "platform/datafiles.hpp"
 #include "platform/dos_keys.hpp"
@@ -71,9 +72,10 @@ void leave_default() {
     take_waiting = false;
     take_bits.clear();
     if (record_item_is_own(item)) {
-        if (!ask("USE THE DEFAULT VOICE FOR \"" + item.text +
-                 "\"? YOUR RECORDING OF IT GOES. Y/N")) {
-            show_message("YOUR RECORDING IS KEPT.", 7);
+        // TRANSLATORS: Y is the key that says yes, in any language.
+        if (!ask(tr_format(tr("USE THE DEFAULT VOICE FOR \"%s\"? YOUR RECORDING OF IT GOES. Y/N"),
+                           item.text.c_str()))) {
+            show_message(tr("YOUR RECORDING IS KEPT."), 7);
             draw_status();
             return;
         }
@@ -85,7 +87,7 @@ void leave_default() {
     }
     trace_event("take_default", {{"key", pc_text(item.targets.front().key)}});
     if (record_pos + 1 < static_cast<int>(record_items.size())) go_to(record_pos + 1);
-    show_message("THE DEFAULT VOICE SAYS \"" + item.text + "\".", 7);
+    show_message(tr_format(tr("THE DEFAULT VOICE SAYS \"%s\"."), item.text.c_str()), 7);
 }
 
 // The next or previous part's first item.
@@ -109,8 +111,8 @@ std::string shadowing_note() {
     for (const char* name : record_library_names) {
         const std::string found = data_find(name);
         if (!found.empty() && found.rfind("./", 0) == 0)
-            return std::string("NOTE: ") + found.substr(2) +
-                   " IN THIS FOLDER IS USED BEFORE YOUR RECORDINGS.";
+            return tr_format(tr("NOTE: %s IN THIS FOLDER IS USED BEFORE YOUR RECORDINGS."),
+                             found.substr(2).c_str());
     }
     return "";
 }
@@ -147,7 +149,7 @@ void play_item() {
     if (b)
         play_bits(*b, false, record_clear_for(item.targets.front()));
     else
-        show_message("THERE IS NOTHING TO PLAY FOR THIS ONE YET.", 7);
+        show_message(tr("THERE IS NOTHING TO PLAY FOR THIS ONE YET."), 7);
 }
 
 // Enter: the waiting take kept, and on to the next item.
@@ -156,18 +158,19 @@ void keep_and_go_on() {
     if (had && !keep_take()) return;
     if (record_pos + 1 < static_cast<int>(record_items.size())) {
         go_to(record_pos + 1);
-        if (had) show_message("KEPT. NEXT ONE: PRESS SPACE AND SAY IT.", 10);
+        if (had) show_message(tr("KEPT. NEXT ONE: PRESS SPACE AND SAY IT."), 10);
     } else {
         draw_item();
-        show_message(had ? "KEPT. THAT WAS THE LAST ONE: ESC SAVES AND LEAVES."
-                         : "THAT WAS THE LAST ONE: ESC SAVES AND LEAVES.",
+        show_message(had ? tr("KEPT. THAT WAS THE LAST ONE: ESC SAVES AND LEAVES.")
+                         : tr("THAT WAS THE LAST ONE: ESC SAVES AND LEAVES."),
                      10);
     }
 }
 
 std::string monitor_warning() {
-    return "\"" + mic_name() +
-           "\" RECORDS WHAT THE COMPUTER PLAYS, NOT YOUR VOICE. PRESS M FOR ANOTHER.";
+    return tr_format(
+        tr("\"%s\" RECORDS WHAT THE COMPUTER PLAYS, NOT YOUR VOICE. PRESS M FOR ANOTHER."),
+        mic_name().c_str());
 }
 
 // M: the next of the sound server's microphones. A take waiting to be kept stays: it was
@@ -177,15 +180,17 @@ void next_microphone() {
     mic_ok = mic_open_next(mic_error);
     draw_microphone();
     if (!mic_ok)
-        show_message("THIS MICROPHONE CANNOT BE OPENED: " + mic_error + ". PRESS M FOR ANOTHER.",
+        show_message(tr_format(tr("THIS MICROPHONE CANNOT BE OPENED: %s. PRESS M FOR ANOTHER."),
+                               mic_error.c_str()),
                      12);
     else if (mic_is_monitor(mic_name()))
         show_message(monitor_warning(), 12);
     else if (mic_name() == was)
-        show_message("THERE IS NO OTHER MICROPHONE TO CHOOSE.", 7);
+        show_message(tr("THERE IS NO OTHER MICROPHONE TO CHOOSE."), 7);
     else
-        show_message(mic_name().empty() ? "THE MICROPHONE IS NOW THE DESKTOP'S DEFAULT."
-                                        : "THE MICROPHONE IS NOW \"" + mic_name() + "\".",
+        show_message(mic_name().empty()
+                         ? std::string(tr("THE MICROPHONE IS NOW THE DESKTOP'S DEFAULT."))
+                         : tr_format(tr("THE MICROPHONE IS NOW \"%s\"."), mic_name().c_str()),
                      10);
 }
 
@@ -234,7 +239,7 @@ void record_screen_open() {
     *speech_params = SpeechParams{};
     if (const std::string busy = record_lock(); !busy.empty()) {
         dos::printf("letravox: %s\n", busy.c_str());
-        show_message(busy + " PRESS A KEY.", 12);
+        show_message(busy + tr(" PRESS A KEY."), 12);
         getch();
         closegraph();
         dos::exit(1);
@@ -257,22 +262,23 @@ void record_screen_open() {
         if (record_libraries[lib].default_path.empty())
             missing += std::string(" ") + record_library_names[lib];
     if (!missing.empty())
-        note = "THE DEFAULT VOICE WAS NOT FOUND (" + missing.substr(1) +
-               "): WHAT YOU DO NOT RECORD THERE STAYS SILENT.";
+        note = tr_format(
+            tr("THE DEFAULT VOICE WAS NOT FOUND (%s): WHAT YOU DO NOT RECORD THERE STAYS SILENT."),
+            missing.substr(1).c_str());
     if (!mic_ok)
-        show_message("NO MICROPHONE, BUT YOU CAN STILL LISTEN (P): " + mic_error, 12);
+        show_message(tr("NO MICROPHONE, BUT YOU CAN STILL LISTEN (P): ") + mic_error, 12);
     else if (!problems.empty())
-        show_message("SOME LIBRARIES COULD NOT BE READ: " + problems, 12);
+        show_message(tr("SOME LIBRARIES COULD NOT BE READ: ") + problems, 12);
     else if (mic_is_monitor(mic_name()))
         show_message(monitor_warning(), 12);
     else if (!mic_setting_problem().empty())
-        show_message(
-            "THE MICROPHONE SETTING WILL NOT DO, SO THE DEFAULT IS USED: " + mic_setting_problem(),
-            14);
+        show_message(tr("THE MICROPHONE SETTING WILL NOT DO, SO THE DEFAULT IS USED: ") +
+                         mic_setting_problem(),
+                     14);
     else if (!note.empty())
         show_message(note, 14);
     else
-        show_message("PRESS SPACE, THEN SAY THE WORDS ABOVE.", 15);
+        show_message(tr("PRESS SPACE, THEN SAY THE WORDS ABOVE."), 15);
 }
 
 int record_voice_main() {

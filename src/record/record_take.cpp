@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/catalogue.hpp"
 #include "platform/speaker.hpp"
 #include "record/record.hpp"
 #include "voice/clear_sound.hpp"
@@ -176,7 +177,7 @@ TakeResult take_finish(const Take& t) {
     std::string err =
         record_convert(a, r.from - r.context_from, r.to - r.context_from, r.bits, &r.clear);
     if (!err.empty()) {
-        r.error = "THE TAKE COULD NOT BE CONVERTED: " + err;
+        r.error = tr("THE TAKE COULD NOT BE CONVERTED: ") + err;
         return r;
     }
     const size_t stored = pack_smallest(r.bits).bytes.size();

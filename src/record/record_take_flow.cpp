@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/capture.hpp"
+#include "platform/catalogue.hpp"
 #include "platform/conio.hpp"
 #include "platform/dos_keys.hpp"
 #include "platform/speaker.hpp"
@@ -147,7 +148,7 @@ void record_take_end(Take& t, bool cancelled) {
                                 {"quiet", r.quiet}});
     draw_meter(0, t.meter_mark, r.clipped, r.quiet);
     if (!r.ok) {
-        show_message(r.error + ". PRESS SPACE TO TRY AGAIN.", 12);
+        show_message(r.error + tr(". PRESS SPACE TO TRY AGAIN."), 12);
         return;
     }
     take_bits = std::move(r.bits);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/catalogue.hpp"
 #include "platform/language.hpp"
 #include "platform/message_log.hpp"
 #include "shell/settings.hpp"
@@ -18,7 +19,8 @@ ShellConfig shell_config;
 
 namespace {
 
-const char kUsage[] =
+// TRANSLATORS: the usage; keep the options, commands and their layout, translate what they do.
+const char* const kUsage = tr_mark(
     "Usage: letravox [OPTION]...\n"
     "A talking alphabet and spelling program for young children.\n"
     "\n"
@@ -66,13 +68,13 @@ const char kUsage[] =
     "\n"
     "  --help               show this help and leave\n"
     "  --version            show the version and leave\n"
-    "  --languages          list the languages, one a line: the code and its name\n";
+    "  --languages          list the languages, one a line: the code and its name\n");
 
 }  // namespace
 
 int shell_parse_args(int argc, char** argv, ShellConfig& cfg) {
     auto bad = [](const std::string& msg) {
-        std::fprintf(stderr, "letravox: %s\nTry 'letravox --help' for more information.\n",
+        std::fprintf(stderr, tr_utf8("letravox: %s\nTry 'letravox --help' for more information.\n"),
                      msg.c_str());
         return 2;
     };
@@ -95,17 +97,20 @@ int shell_parse_args(int argc, char** argv, ShellConfig& cfg) {
             has_value = true;
         }
         if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fputs(tr_utf8(kUsage), stdout);
             shell::SettingsFiles files = shell::settings_files();
             std::printf(
-                "\nSettings a parent makes once: the options above from --window to --language\n"
-                "and --microphone, one a line without the \"--\" (for example \"voice off\"), in\n"
-                "%s\n"
-                "for the whole machine and in %s for this user.\n"
-                "The command line wins over the user's file, which wins over the machine's.\n"
-                "\nTo leave the program, press Esc at the main menu and answer Y.\n",
-                files.machine.empty() ? "(none)" : files.machine.c_str(),
-                files.user.empty() ? "(none: HOME is not set)" : files.user.c_str());
+                tr_utf8(
+                    "\nSettings a parent makes once: the options above from --window to "
+                    "--language\n"
+                    "and --microphone, one a line without the \"--\" (for example \"voice off\"), "
+                    "in\n"
+                    "%s\n"
+                    "for the whole machine and in %s for this user.\n"
+                    "The command line wins over the user's file, which wins over the machine's.\n"
+                    "\nTo leave the program, press Esc at the main menu and answer Y.\n"),
+                files.machine.empty() ? tr_utf8("(none)") : files.machine.c_str(),
+                files.user.empty() ? tr_utf8("(none: HOME is not set)") : files.user.c_str());
             return 0;
         } else if (arg == "--version") {
             std::printf("letravox %s\n", LETRAVOX_VERSION);
@@ -116,10 +121,11 @@ int shell_parse_args(int argc, char** argv, ShellConfig& cfg) {
         }
         const plat::OptionInfo* opt =
             arg.rfind("--", 0) == 0 ? shell::find_option(arg.substr(2)) : nullptr;
-        if (!opt) return bad("unknown option '" + arg + "'");
-        if (!opt->takes_value && has_value) return bad(arg + " takes no value");
+        if (!opt) return bad(tr_format(tr_utf8("unknown option '%s'"), arg.c_str()));
+        if (!opt->takes_value && has_value)
+            return bad(tr_format(tr_utf8("%s takes no value"), arg.c_str()));
         if (opt->takes_value && !has_value) {
-            if (i + 1 >= argc) return bad(arg + " needs a value");
+            if (i + 1 >= argc) return bad(tr_format(tr_utf8("%s needs a value"), arg.c_str()));
             value = argv[++i];
         }
         std::string why = shell::apply_option(*opt, value, arg, checked);
@@ -132,15 +138,15 @@ int shell_parse_args(int argc, char** argv, ShellConfig& cfg) {
     shell::settings_load(cfg);
     for (const Given& g : given) shell::apply_option(*g.opt, g.value, g.shown, cfg);
     if (!cfg.platform.headless && (!cfg.platform.keys.empty() || !cfg.platform.keys_file.empty()))
-        return bad("--keys and --keys-file need --headless");
+        return bad(tr_utf8("--keys and --keys-file need --headless"));
     // The recording screen is the parent's: a window, unless full screen is asked for here.
     bool fullscreen_asked = false;
     for (const Given& g : given) fullscreen_asked |= std::strcmp(g.opt->name, "fullscreen") == 0;
     if (cfg.record_voice && !fullscreen_asked) cfg.platform.window = true;
     if (cfg.reset_all && !(cfg.record_voice && cfg.reset_voice))
-        return bad("--all needs --record-voice --reset");
+        return bad(tr_utf8("--all needs --record-voice --reset"));
     if (!cfg.record_voice && (cfg.reset_voice || !cfg.platform.mic_wav.empty()))
-        return bad(cfg.reset_voice ? "--reset needs --record-voice"
-                                   : "--mic-wav needs --record-voice");
+        return bad(cfg.reset_voice ? tr_utf8("--reset needs --record-voice")
+                                   : tr_utf8("--mic-wav needs --record-voice"));
     return -1;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main menu screen in its three layouts.
+#include "platform/catalogue.hpp"
 #include "platform/graphics.hpp"
 #include "platform/touch.hpp"
 #include "platform/trace.hpp"
@@ -7,23 +8,26 @@
 #include "speech/speech.hpp"
 
 MenuItem menu_items[11] = {
-    {" A - KEYBOARD BANGER    ", 0, 0},
-    {" B - ABC SONG           ", 0, 0},
-    {" C - SAY THE ALPHABET   ", 0, 0},
-    {" D - TALKING KEYBOARD   ", 0, 0},
-    {" E - FIND THE LETTER    ", 0, 0},
-    {" F - SEE AND SPELL      ", 0, 0},
-    {" G - SPELLING TEST      ", 0, 0},
-    {" H - EASY MOUSE DRAW    ", 0, 0},
-    {" I - ADULT CONTROL      ", 0, 0},
-    {" Esc - EXIT to DOS      ", 0, 0},
+    // TRANSLATORS: the menu's ten buttons are each as wide as its text: keep them all the same
+    // length, padded with spaces. The letter is the key that chooses the item: keep it. "EXIT to
+    // DOS" is the old program's wording: give the nearest sense (leaving the program).
+    {tr_mark(" A - KEYBOARD BANGER    "), 0, 0},
+    {tr_mark(" B - ABC SONG           "), 0, 0},
+    {tr_mark(" C - SAY THE ALPHABET   "), 0, 0},
+    {tr_mark(" D - TALKING KEYBOARD   "), 0, 0},
+    {tr_mark(" E - FIND THE LETTER    "), 0, 0},
+    {tr_mark(" F - SEE AND SPELL      "), 0, 0},
+    {tr_mark(" G - SPELLING TEST      "), 0, 0},
+    {tr_mark(" H - EASY MOUSE DRAW    "), 0, 0},
+    {tr_mark(" I - ADULT CONTROL      "), 0, 0},
+    {tr_mark(" Esc - EXIT to DOS      "), 0, 0},
     {nullptr, 0, 0},
 };
 
 namespace {
 
-const char kTitle[] = "LETRAVOX for the ALPHABET and SPELLING   Vers 3.2SW ";
-const char kPrompt[] = "PLEASE ENTER A MENU LETTER (A-I) ?";
+const char* const kTitle = tr_mark("LETRAVOX for the ALPHABET and SPELLING   Vers 3.2SW ");
+const char* const kPrompt = tr_mark("PLEASE ENTER A MENU LETTER (A-I) ?");
 
 // What distinguishes the three layouts.
 struct Layout {
@@ -55,17 +59,17 @@ void draw_layout(const Layout& l, void (*heading)()) {
                  static_cast<int16_t>(max_x - l.inset), static_cast<int16_t>(max_y - l.inset), 8,
                  15);
     setcolor(l.title_colour);
-    outtextxy((max_x - textwidth(kTitle)) / 2, l.title_y, kTitle);
+    outtextxy((max_x - textwidth(tr(kTitle))) / 2, l.title_y, tr(kTitle));
     heading();
     setcolor(l.title_colour);
     settextstyle(DEFAULT_FONT, 0, 1);
-    outtextxy(40, max_y - l.prompt_offset, kPrompt);
+    outtextxy(40, max_y - l.prompt_offset, tr(kPrompt));
     settextstyle(DEFAULT_FONT, 0, l.button_size);
     for (menu_pos = 0; menu_items[static_cast<int>(menu_pos)].label; menu_pos += 1) {
         MenuItem& item = menu_items[static_cast<int>(menu_pos)];
         item.x = static_cast<int16_t>(l.button_x);
         item.y = static_cast<int16_t>(l.first_y + menu_pos * l.spacing);
-        draw_button(item.x, item.y, item.label, static_cast<int16_t>(l.button_fill),
+        draw_button(item.x, item.y, tr(item.label), static_cast<int16_t>(l.button_fill),
                     static_cast<int16_t>(l.button_ink), 8, 15);
         // A tap on a line chooses it as its letter does; the Esc line is left out, so that
         // a child's finger does not find the way out.
@@ -80,31 +84,32 @@ void draw_layout(const Layout& l, void (*heading)()) {
 void draw_menu_herc() {
     draw_layout(kHerc, [] {
         settextstyle(DEFAULT_FONT, 0, 1);
-        outtextxy(40, 35, "M A I N   M E N U            AGE GROUP ");
+        outtextxy(40, 35, tr("M A I N   M E N U            AGE GROUP "));
     });
 }
 
 void draw_menu_cga() {
     draw_layout(kCga, [] {
         settextstyle(DEFAULT_FONT, 0, 1);
-        outtextxy(40, 25, "M A I N   M E N U            AGE GROUP ");
+        outtextxy(40, 25, tr("M A I N   M E N U            AGE GROUP "));
     });
 }
 
 void draw_menu_ega() {
     draw_layout(kEga, [] {
         settextstyle(TRIPLEX_FONT, 0, 1);
-        outtextxy(40, 27, "M A I N   M E N U     ");
+        outtextxy(40, 27, tr("M A I N   M E N U     "));
         settextstyle(DEFAULT_FONT, 0, 1);
-        outtextxy(270, 35, "              AGE");
+        outtextxy(270, 35, tr("              AGE"));
     });
-    static const char* const kAges[8] = {" 1-4", " ALL", " 2-5", " 3-6",
-                                         " 4-7", " 5-8", " 6-8", " ALL"};
+    // TRANSLATORS: the age group beside each menu button; ALL is for every age.
+    static const char* const kAges[8] = {" 1-4", tr_mark(" ALL"), " 2-5", " 3-6",
+                                         " 4-7", " 5-8",          " 6-8", tr_mark(" ALL")};
     setcolor(4);
     settextstyle(DEFAULT_FONT, 0, 1);
-    for (int row = 0; row < 8; ++row) outtextxy(375, 58 + 28 * row, kAges[row]);
-    outtextxy(270, 81, "CHILDS");
-    outtextxy(270, 91, "VOICE");
+    for (int row = 0; row < 8; ++row) outtextxy(375, 58 + 28 * row, tr(kAges[row]));
+    outtextxy(270, 81, tr("CHILDS"));
+    outtextxy(270, 91, tr("VOICE"));
 }
 
 void draw_menu_screen() {
@@ -130,9 +135,9 @@ void draw_menu_screen() {
 void acknowledge_choice() {
     settextstyle(DEFAULT_FONT, 0, 2);
     const MenuItem& item = menu_items[static_cast<int>(menu_pos)];
-    draw_button(item.x, item.y, item.label, 0, 10, 15, 8);
+    draw_button(item.x, item.y, tr(item.label), 0, 10, 15, 8);
     if (gfx_driver == HERCMONO || gfx_driver == CGA)
-        draw_button(item.x, item.y, item.label, 15, 0, 15, 15);
+        draw_button(item.x, item.y, tr(item.label), 15, 0, 15, 15);
     if (voice_on == 1) {
         speech_open("banger.slb");
         if (menu_pos != 9) speech_say("THANKYOU");

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/catalogue.hpp"
 #include "platform/files.hpp"
 #include "platform/message_log.hpp"
 #include "platform/options.hpp"
@@ -67,23 +68,26 @@ bool read_settings_file(const std::string& path, std::string& text, std::FILE* e
         case FileRead::cannot_open:
         case FileRead::cannot_read:
             if (got == FileRead::cannot_open && error == ENOENT) return false;
-            tell(err, "letravox: cannot read the settings file " + path + ": " +
-                          std::strerror(error) + " (skipped)\n");
+            tell(err,
+                 tr_format(tr_utf8("letravox: cannot read the settings file %s: %s (skipped)\n"),
+                           path.c_str(), std::strerror(error)));
             return false;
         case FileRead::cannot_examine:
-            refused = "cannot be examined";
+            refused = tr_utf8("cannot be examined");
             break;
         case FileRead::folder:
-            refused = "is a folder, not a file";
+            refused = tr_utf8("is a folder, not a file");
             break;
         case FileRead::not_plain:
-            refused = "is not a plain file";
+            refused = tr_utf8("is not a plain file");
             break;
         case FileRead::too_big:
-            refused = "is too big for a settings file (more than 64 KiB)";
+            refused = tr_utf8("is too big for a settings file (more than 64 KiB)");
             break;
     }
-    tell(err, "letravox: the settings file " + path + " " + refused + " (skipped)\n");
+    // TRANSLATORS: the second %s is one of the reasons above ("is a folder, not a file" ...).
+    tell(err, tr_format(tr_utf8("letravox: the settings file %s %s (skipped)\n"), path.c_str(),
+                        refused));
     return false;
 }
 
@@ -199,8 +203,8 @@ void settings_apply_text(const std::string& file, const std::string& text, Shell
         if (nl == std::string::npos) nl = text.size();
         std::string why = apply_line(text.substr(pos, nl - pos), cfg);
         if (!why.empty())
-            tell(err, "letravox: " + file + ":" + std::to_string(number) + ": " + why +
-                          " (line ignored)\n");
+            tell(err, tr_format(tr_utf8("letravox: %s:%d: %s (line ignored)\n"), file.c_str(),
+                                number, why.c_str()));
         pos = nl + 1;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "activities/activities.hpp"
 #include "draw/easy_draw.hpp"
+#include "platform/catalogue.hpp"
 #include "platform/conio.hpp"
 #include "platform/dosrt.hpp"
 #include "platform/graphics.hpp"
@@ -24,7 +25,7 @@ void flush_keys() {
 // the exit question and the voice could not work without it.
 [[noreturn]] void out_of_memory(const char* what) {
     closegraph();
-    dos::printf(" NOT ENOUGH MEMORY for %s\n", what);
+    dos::printf(tr_utf8(" NOT ENOUGH MEMORY for %s\n"), what);
     dos::exit(1);
 }
 

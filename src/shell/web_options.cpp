@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "platform/catalogue.hpp"
 #include "shell/settings.hpp"
 
 namespace shell {
@@ -42,7 +43,7 @@ std::vector<std::string> web_read_options(
         else
             why = apply_option(*opt, value, name, cfg);
         if (!why.empty()) {
-            std::fprintf(stderr, "letravox: %s (left out)\n", why.c_str());
+            std::fprintf(stderr, tr_utf8("letravox: %s (left out)\n"), why.c_str());
             left_out.push_back(name);
         }
     }

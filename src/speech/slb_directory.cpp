@@ -11,6 +11,7 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "platform/catalogue.hpp"
 #include "speech/slb_internal.hpp"
 
 namespace {
@@ -160,7 +161,8 @@ int16_t slb_read_directory(int fd, SlbDirectory& out, size_t max_entries) {
     uint32_t directory_offset = 0;
     const int16_t r = slb_read_header(fd, directory_offset);
     if (r == SLB_NO_LIBRARY) {
-        out.problem = "not a speech library: shorter than its header, or without its signature";
+        out.problem =
+            tr_utf8("not a speech library: shorter than its header, or without its signature");
         return r;
     }
     if (r != SLB_OK) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/catalogue.hpp"
 #include "platform/datafiles.hpp"
 #include "platform/dosrt.hpp"
 #include "platform/speaker.hpp"
@@ -110,5 +111,5 @@ const char* speech_library_name() {
 // The buffers are kept: every later speech call still plays from them, until the end of the
 // run gives them back.
 void speech_error(int16_t code) {
-    dos::printf("\n\nSpeech Output Error %d \n", code);
+    dos::printf(tr_utf8("\n\nSpeech Output Error %d \n"), code);
 }

@@ -3,6 +3,8 @@
 // nothing goes over a network), and the converter that makes its sound the speaker's.
 #include "speech/synth.hpp"
 
+#include "platform/catalogue.hpp"
+
 #if LETRAVOX_SYNTH
 
 #include <espeak-ng/speak_lib.h>
@@ -63,7 +65,8 @@ std::string speak_here(const std::string& utf8, std::vector<short>& samples, int
     // Synchronous: the samples come to on_samples before espeak_Synth returns. Without
     // DONT_EXIT the library would end the program when its data is missing.
     rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
-    if (rate <= 0) return "the speech synthesiser cannot be started (is espeak-ng-data installed?)";
+    if (rate <= 0)
+        return tr_utf8("the speech synthesiser cannot be started (is espeak-ng-data installed?)");
     espeak_SetSynthCallback(on_samples);
     const SynthSettings& s = SYNTH_SETTINGS;
     if (espeak_SetVoiceByName(synth_voice()) != EE_OK)
@@ -170,12 +173,13 @@ std::string synth_speak(const std::string& utf8, std::vector<short>& samples, in
     static std::string start_error;  // a synthesiser that cannot start is not tried again
     if (!start_error.empty()) return start_error;
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return "the speech synthesiser cannot be run (no pipe)";
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return tr_utf8("the speech synthesiser cannot be run (no pipe)");
     const pid_t child = ::fork();
     if (child < 0) {
         ::close(fds[0]);
         ::close(fds[1]);
-        return "the speech synthesiser cannot be run (no process)";
+        return tr_utf8("the speech synthesiser cannot be run (no process)");
     }
     if (child == 0) {
         ::close(fds[0]);
@@ -237,13 +241,13 @@ std::string synth_id() {
 std::string synth_speak(const std::string&, std::vector<short>& samples, int& rate) {
     samples.clear();
     rate = 0;
-    return "this build has no speech synthesiser";
+    return tr_utf8("this build has no speech synthesiser");
 }
 
 std::string synth_make(const std::string&, std::vector<uint8_t>& bits, std::vector<float>* clear) {
     bits.clear();
     if (clear) clear->clear();
-    return "this build has no speech synthesiser";
+    return tr_utf8("this build has no speech synthesiser");
 }
 
 #endif

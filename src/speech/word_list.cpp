@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "platform/catalogue.hpp"
 #include "platform/charset.hpp"
 #include "platform/cp437.hpp"
 #include "platform/datafiles.hpp"
@@ -205,7 +206,8 @@ const char* word_list_load() {
     std::memset(word_list, 0, sizeof word_list);
     const std::string path = data_find("words1.lib");
     WordListFile list;
-    if (!read_word_list(path, list)) return "CAN NOT OPEN WORDS1.LIB FILE  ";
+    // TRANSLATORS: file names stay as they are.
+    if (!read_word_list(path, list)) return tr("CAN NOT OPEN WORDS1.LIB FILE  ");
     for (size_t i = 0; i < list.words.size(); ++i)
         std::memcpy(word_list[i], list.words[i].c_str(), list.words[i].size() + 1);
     // Each word left out is told once a run, not at each entry of an activity.
@@ -213,11 +215,11 @@ const char* word_list_load() {
     for (const WordListFile::LeftOut& w : list.left_out) {
         if (!told.insert(path + '\n' + std::to_string(w.line) + '\n' + w.text).second) continue;
         dos::printf(
-            "%s, line %d: the word \"%s\" has a character that cannot be shown; it is "
-            "left out\n",
+            tr_utf8("%s, line %d: the word \"%s\" has a character that cannot be shown; it is "
+                    "left out\n"),
             path.c_str(), w.line, w.text.c_str());
     }
-    return last_word_slot() < 0 ? "NO WORDS IN WORDS1.LIB FILE  " : nullptr;
+    return last_word_slot() < 0 ? tr("NO WORDS IN WORDS1.LIB FILE  ") : nullptr;
 }
 
 int16_t next_word_slot(int16_t after) {

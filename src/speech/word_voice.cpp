@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/catalogue.hpp"
 #include "platform/charset.hpp"
 #include "platform/cp437.hpp"
 #include "platform/datafiles.hpp"
@@ -110,7 +111,7 @@ std::string words_library_load(const std::string& path, const std::string& text,
     do {
         fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return "cannot open " + path + ": " + std::strerror(errno);
+    if (fd < 0) return tr_format(tr_utf8("cannot open %s: %s"), path.c_str(), std::strerror(errno));
     struct stat st;
     std::string err;
     SlbDirectory dir;
@@ -164,11 +165,11 @@ std::string words_library_check(const std::string& path) {
     SlbDirectory dir;
     std::string why;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        why = "it is not a file";
+        why = tr_utf8("it is not a file");
     } else if (slb_read_directory(fd, dir, kMaxEntries) != SLB_OK) {
-        why = "it is not a speech library";
+        why = tr_utf8("it is not a speech library");
     } else if (!dir.problem.empty()) {
-        why = "its list of words is damaged (" + dir.problem + ")";
+        why = tr_format(tr_utf8("its list of words is damaged (%s)"), dir.problem.c_str());
     }
     // Every recording read as it would be said, so that one that cannot be is found now.
     std::vector<uint8_t> packed(SPEECH_BUFFER_SIZE), bits(SPEECH_BUFFER_SIZE);
@@ -204,8 +205,8 @@ std::string words_library_problem() {
     checked[path] = why;
     if (!why.empty()) {
         dos::printf(
-            "letravox: your recordings in %s cannot all be said: %s; the words are said "
-            "without them\n",
+            tr_utf8("letravox: your recordings in %s cannot all be said: %s; the words are said "
+                    "without them\n"),
             path.c_str(), why.c_str());
         trace_event("words_library_error", {{"file", path}, {"reason", why}});
     }
@@ -279,7 +280,7 @@ uint16_t speech_say_made(const char* text) {
         // Told once a run; the words are then shown and spelled in silence.
         static bool told = false;
         if (!told && synth_built())
-            dos::printf("%s; words without a recording are not said\n", err.c_str());
+            dos::printf(tr_utf8("%s; words without a recording are not said\n"), err.c_str());
         told = true;
         slb_bytes_played = 0;
         trace_said(text, SLB_NO_ITEM, "none");

@@ -28,10 +28,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/catalogue.hpp"
 #include "platform/conio.hpp"
 #include "platform/cp437.hpp"
 #include "platform/datafiles.hpp"
 #include "platform/files.hpp"
+#include "platform/language.hpp"
 #include "platform/platform.hpp"
 #include "platform/speaker.hpp"
 #include "slbtool/slb_library.hpp"
@@ -45,7 +47,8 @@
 
 namespace {
 
-const char kUsage[] =
+// TRANSLATORS: the usage; keep the options, commands and their layout, translate what they do.
+const char* const kUsage = tr_mark(
     "Usage: slbtool COMMAND ...\n"
     "Makes, lists, checks and plays the speech libraries of Letravox.\n"
     "\n"
@@ -81,7 +84,7 @@ const char kUsage[] =
     "                                no recording of, and their letters beyond A to Z, made by\n"
     "                                the speech synthesiser as the program makes them\n"
     "                                (OUT.slb: words.slb in the current folder), with its\n"
-    "                                companion unless --no-clear\n";
+    "                                companion unless --no-clear\n");
 
 // A library being written is a temporary file until it takes its name: SIGINT, SIGTERM and
 // SIGHUP remove it, then take their usual course. A signal ignored when the tool was started
@@ -110,7 +113,7 @@ void remove_temporary_on_signals() {
 }
 
 int usage_error(const std::string& msg) {
-    std::fprintf(stderr, "slbtool: %s\n%s", msg.c_str(), kUsage);
+    std::fprintf(stderr, "slbtool: %s\n%s", msg.c_str(), tr_utf8(kUsage));
     return 2;
 }
 
@@ -194,12 +197,14 @@ std::string write_companion(const std::string& lib, const std::vector<ClearItem>
         if (!err.empty()) return err;
         struct stat st {};
         ::stat(path.c_str(), &st);
-        std::printf("%s: the clear sound of %zu recordings, %lld bytes\n", path.c_str(),
-                    items.size(), static_cast<long long>(st.st_size));
+        std::printf(tr_n("%s: the clear sound of %zu recordings, %lld bytes\n",
+                         "%s: the clear sound of %zu recordings, %lld bytes\n", items.size()),
+                    path.c_str(), items.size(), static_cast<long long>(st.st_size));
         return "";
     }
     if (::unlink(path.c_str()) == 0)
-        std::printf("%s: removed, as it was the clear sound of other recordings\n", path.c_str());
+        std::printf(tr_utf8("%s: removed, as it was the clear sound of other recordings\n"),
+                    path.c_str());
     else if (errno != ENOENT)
         return "cannot remove " + path +
                ", the clear sound of other recordings: " + std::strerror(errno);
@@ -382,14 +387,15 @@ int cmd_build(const std::vector<std::string>& args) {
     err = slb_write_library(out, entries, &info);
     if (!err.empty()) return error(err + "; " + out + " was not written");
     for (const SlbEntryInfo& e : info) {
-        std::printf("%s method %-16s %6zu stored %6zu decoded  %s\n", padded(e.key, 12).c_str(),
-                    method_text(e.method), e.stored_bytes, e.decoded_bytes,
-                    seconds(e.decoded_bytes).c_str());
+        std::printf(tr_utf8("%s method %-16s %6zu stored %6zu decoded  %s\n"),
+                    padded(e.key, 12).c_str(), method_text(e.method), e.stored_bytes,
+                    e.decoded_bytes, seconds(e.decoded_bytes).c_str());
     }
     struct stat st {};
     ::stat(out.c_str(), &st);
-    std::printf("%s: %zu recordings, %lld bytes\n", out.c_str(), info.size(),
-                static_cast<long long>(st.st_size));
+    std::printf(
+        tr_n("%s: %zu recordings, %lld bytes\n", "%s: %zu recordings, %lld bytes\n", info.size()),
+        out.c_str(), info.size(), static_cast<long long>(st.st_size));
     err = write_companion(out, items, clear);
     if (!err.empty()) return error(err);
     return 0;
@@ -413,8 +419,8 @@ int cmd_list(const std::vector<std::string>& args) {
     const std::string companion_err = has_companion ? companion.open(companion_path) : "";
     for (const SlbListing& e : entries) {
         if (!e.found) {
-            std::printf("%s (the program cannot load it: result %d)\n", padded(e.key, 12).c_str(),
-                        e.result);
+            std::printf(tr_utf8("%s (the program cannot load it: result %d)\n"),
+                        padded(e.key, 12).c_str(), e.result);
             status = 1;
             continue;
         }
@@ -426,9 +432,11 @@ int cmd_list(const std::vector<std::string>& args) {
                     seconds(e.decoded_bytes).c_str(), clear);
     }
     if (!companion_err.empty())
-        std::printf("(the clear sound cannot be played: %s)\n", companion_err.c_str());
+        std::printf(tr_utf8("(the clear sound cannot be played: %s)\n"), companion_err.c_str());
     if (entries.size() == SlbLibrary::kMaxListed)
-        std::printf("(only the first %zu entries are listed)\n", SlbLibrary::kMaxListed);
+        std::printf(tr_n("(only the first %zu entries are listed)\n",
+                         "(only the first %zu entries are listed)\n", SlbLibrary::kMaxListed),
+                    SlbLibrary::kMaxListed);
     return status;
 }
 
@@ -523,10 +531,9 @@ int cmd_check(const std::vector<std::string>& args) {
             if (strcasecmp(k.library, name.c_str()) == 0) wanted = &k;
         if (!wanted) {
             status = 1;
-            std::printf(
-                "%s: not one of the program's libraries (banger.slb, abcsong.slb, "
-                "alphabet.slb); name it with --as\n",
-                path.c_str());
+            std::printf(tr_utf8("%s: not one of the program's libraries (banger.slb, abcsong.slb, "
+                                "alphabet.slb); name it with --as\n"),
+                        path.c_str());
             continue;
         }
         // A library that cannot be opened lacks everything: the list of what to record.
@@ -539,11 +546,15 @@ int cmd_check(const std::vector<std::string>& args) {
             if (!err.empty() || !lib.load(key, bits).empty()) missing.push_back(key);
         }
         if (missing.empty()) {
-            std::printf("%s: all %zu keys the program says from %s are there\n", path.c_str(),
-                        wanted->keys.size(), wanted->library);
+            std::printf(
+                tr_n("%s: all %zu keys the program says from %s are there\n",
+                     "%s: all %zu keys the program says from %s are there\n", wanted->keys.size()),
+                path.c_str(), wanted->keys.size(), wanted->library);
         } else {
             status = 1;
-            std::printf("%s: %zu of the %zu keys the program says from %s are missing:",
+            std::printf(tr_n("%s: %zu of the %zu keys the program says from %s are missing:",
+                             "%s: %zu of the %zu keys the program says from %s are missing:",
+                             missing.size()),
                         path.c_str(), missing.size(), wanted->keys.size(), wanted->library);
             for (const std::string& k : missing) std::printf(" \"%s\"", k.c_str());
             std::printf("\n");
@@ -619,8 +630,8 @@ int cmd_words(const std::vector<std::string>& args) {
     if (!read_word_list(list_path, list)) return error("cannot read the word list " + list_path);
     for (const WordListFile::LeftOut& w : list.left_out)
         std::printf(
-            "line %d: \"%s\" has a character that cannot be shown; the program leaves it "
-            "out\n",
+            tr_utf8("line %d: \"%s\" has a character that cannot be shown; the program leaves it "
+                    "out\n"),
             w.line, w.text.c_str());
     // The texts to make: the words in list order, then their letters beyond A to Z.
     std::vector<std::string> texts, letters;
@@ -635,7 +646,7 @@ int cmd_words(const std::vector<std::string>& args) {
         bool voiced = false;
         for (const char* key : word_speech_keys) voiced |= strcasecmp(w.c_str(), key) == 0;
         if (voiced) {
-            std::printf("%s the voice's own recording (not made)\n",
+            std::printf(tr_utf8("%s the voice's own recording (not made)\n"),
                         padded(cp437::to_utf8(w), 12).c_str());
             continue;
         }
@@ -645,8 +656,9 @@ int cmd_words(const std::vector<std::string>& args) {
     }
     for (const std::string& l : letters) add(texts, l);
     if (texts.empty()) {
-        std::printf("%s: every word is said by the voice's own recordings; nothing to make\n",
-                    list_path.c_str());
+        std::printf(
+            tr_utf8("%s: every word is said by the voice's own recordings; nothing to make\n"),
+            list_path.c_str());
         return 0;
     }
     std::vector<SlbEntry> entries;
@@ -654,7 +666,7 @@ int cmd_words(const std::vector<std::string>& args) {
     for (const std::string& t : texts) {
         const std::string key = cp437::to_utf8(t);
         if (key.size() > SLB_KEY_MAX) {
-            std::printf("%s longer than a library's key can be; the program makes it\n",
+            std::printf(tr_utf8("%s longer than a library's key can be; the program makes it\n"),
                         padded(key, 12).c_str());
             continue;
         }
@@ -663,7 +675,8 @@ int cmd_words(const std::vector<std::string>& args) {
         std::string err = synth_make(speech_made_text(t.c_str()), e.bits, &c.samples);
         if (!err.empty()) return error(err);
         if (e.bits.empty()) {
-            std::printf("%s the synthesiser says nothing for it\n", padded(key, 12).c_str());
+            std::printf(tr_utf8("%s the synthesiser says nothing for it\n"),
+                        padded(key, 12).c_str());
             continue;
         }
         c.nbytes = e.bits.size();
@@ -674,10 +687,11 @@ int cmd_words(const std::vector<std::string>& args) {
     std::string err = slb_write_library(out, entries, &info);
     if (!err.empty()) return error(err + "; " + out + " was not written");
     for (const SlbEntryInfo& e : info)
-        std::printf("%s method %-16s %6zu stored %6zu decoded  %s\n", padded(e.key, 12).c_str(),
-                    method_text(e.method), e.stored_bytes, e.decoded_bytes,
-                    seconds(e.decoded_bytes).c_str());
-    std::printf("%s: %zu recordings\n", out.c_str(), info.size());
+        std::printf(tr_utf8("%s method %-16s %6zu stored %6zu decoded  %s\n"),
+                    padded(e.key, 12).c_str(), method_text(e.method), e.stored_bytes,
+                    e.decoded_bytes, seconds(e.decoded_bytes).c_str());
+    std::printf(tr_n("%s: %zu recordings\n", "%s: %zu recordings\n", info.size()), out.c_str(),
+                info.size());
     err = write_companion(out, items, clear);
     if (!err.empty()) return error(err);
     return 0;
@@ -686,11 +700,13 @@ int cmd_words(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Its messages in the user's language, as the locale gives it.
+    language_select(language_from_locale());
     if (argc < 2) return usage_error("no command");
     const std::string cmd = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
     if (cmd == "--help" || cmd == "help") {
-        std::fputs(kUsage, stdout);
+        std::fputs(tr_utf8(kUsage), stdout);
         return 0;
     }
     if (cmd == "build" || cmd == "words") remove_temporary_on_signals();

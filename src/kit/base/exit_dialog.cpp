@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The exit question: a small child presses Esc by accident, so only Y really leaves.
 #include <cctype>
+#include <string_view>
 
 #include "kit/base/state.hpp"
 #include "kit/base/widgets.hpp"
+#include "platform/catalogue.hpp"
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
 #include "platform/touch.hpp"
@@ -23,13 +25,18 @@ void confirm_exit() {
     bar(center_x - 140, center_y - 15, center_x + 140, center_y + 10);
     setcolor(15);
     rectangle(center_x - 137, center_y - 13, center_x + 137, center_y + 8);
-    outtextxy(max_x / 2, max_y / 2, "WOULD YOU LIKE TO EXIT ? Y/N");
-    // By touch: the Y and N keys, or the box's right end, "? Y" and "/N".
+    // TRANSLATORS: Y is the key that leaves, whatever the language; any other key stays.
+    const char* question = tr("WOULD YOU LIKE TO EXIT ? Y/N");
+    outtextxy(max_x / 2, max_y / 2, question);
+    // By touch: the Y and N keys, or, where the question ends as English's does, its "? Y"
+    // and "/N".
     touch_push();
     touch_pad_chars("YN");
-    const int text_right = max_x / 2 + textwidth("WOULD YOU LIKE TO EXIT ? Y/N") / 2;
-    touch_area(text_right - 48, center_y - 15, text_right - 13, center_y + 10, 'y');
-    touch_area(text_right - 12, center_y - 15, center_x + 140, center_y + 10, 'n');
+    if (std::string_view(question).ends_with("? Y/N")) {
+        const int text_right = max_x / 2 + textwidth(question) / 2;
+        touch_area(text_right - 48, center_y - 15, text_right - 13, center_y + 10, 'y');
+        touch_area(text_right - 12, center_y - 15, center_x + 140, center_y + 10, 'n');
+    }
     auto answer = static_cast<signed char>(std::toupper(getch()));
     if (answer != 'Y') {
         menu_key = 'A';
@@ -38,9 +45,11 @@ void confirm_exit() {
     if (answer == 25) {
         // Ctrl+Y: the old keyboard-reset hint, then the caller leaves as after Esc.
         setcolor(box);
-        outtextxy(max_x / 2, max_y / 2, "WOULD YOU LIKE TO EXIT ? Y/N");
+        outtextxy(max_x / 2, max_y / 2, tr("WOULD YOU LIKE TO EXIT ? Y/N"));
         setcolor(15);
-        outtextxy(max_x / 2, max_y / 2, "Press Ctrl & R to RESET KEYBOARD");
+        // TRANSLATORS: the old program's hint for a keyboard stuck under DOS; give its nearest
+        // sense. It must fit the exit question's box.
+        outtextxy(max_x / 2, max_y / 2, tr("Press Ctrl & R to RESET KEYBOARD"));
         getch();
         last_key = 27;
         menu_key = 'A';

@@ -2,6 +2,7 @@
 // The state that the whole program shares, and the graphics start.
 #include "kit/base/state.hpp"
 
+#include "platform/catalogue.hpp"
 #include "platform/dosrt.hpp"
 #include "platform/graphics.hpp"
 
@@ -39,7 +40,10 @@ void init_graphics() {
     initgraph(&driver, &mode, "");
     int result = graphresult();
     if (result != grOk) {
-        dos::printf(" NO GRAPHIC DETECTED - Graphics System Error: %s\n", grapherrormsg(result));
+        // TRANSLATORS: the old program's words for a computer without graphics; the reason
+        // after them stays English.
+        dos::printf(tr_utf8(" NO GRAPHIC DETECTED - Graphics System Error: %s\n"),
+                    grapherrormsg(result));
         dos::exit(1);
     }
     gfx_driver = static_cast<int16_t>(driver);

@@ -13,6 +13,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/catalogue.hpp"
 #include "platform/headless/script.hpp"
 #include "platform/internal.hpp"
 #include "platform/touch_input.hpp"
@@ -193,7 +194,7 @@ class HeadlessBackend final : public Backend {
         if (!shot_dir_.empty()) {
             written = screen_write_png(g_screen, shot_dir_ + "/" + file);
             if (!written) {
-                std::fprintf(stderr, "letravox: cannot write %s/%s\n", shot_dir_.c_str(),
+                std::fprintf(stderr, tr_utf8("letravox: cannot write %s/%s\n"), shot_dir_.c_str(),
                              file.c_str());
                 note_output_failure();
             }
@@ -312,7 +313,7 @@ Backend* make_headless_backend(const PlatformConfig& cfg) {
     if (!cfg.keys_file.empty()) {
         std::string file, error;
         if (!read_script_file(cfg.keys_file, file, error)) {
-            std::fprintf(stderr, "letravox: cannot read the key script %s: %s\n",
+            std::fprintf(stderr, tr_utf8("letravox: cannot read the key script %s: %s\n"),
                          cfg.keys_file.c_str(), error.c_str());
             return nullptr;
         }
@@ -321,7 +322,7 @@ Backend* make_headless_backend(const PlatformConfig& cfg) {
     Script script;
     std::string error;
     if (!parse_script(text, script, error)) {
-        std::fprintf(stderr, "letravox: in the key script: %s\n", error.c_str());
+        std::fprintf(stderr, tr_utf8("letravox: in the key script: %s\n"), error.c_str());
         return nullptr;
     }
     return new HeadlessBackend(std::move(script), cfg);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sound device, opened and closed on its own thread.
 #include "platform/sdl/sdl_audio.hpp"
+#include "platform/catalogue.hpp"
 
 #include <SDL.h>
 
@@ -41,8 +42,10 @@ void SdlAudio::want(bool open) {
             failed_ = true;
             error_ = error;
             if (report_) {
-                std::fprintf(stderr, "letravox: no sound (%s); going on silently\n", error.c_str());
-                message_log("letravox: no sound (" + error + "); going on silently");
+                const std::string told =
+                    tr_format(tr_utf8("letravox: no sound (%s); going on silently"), error.c_str());
+                std::fprintf(stderr, "%s\n", told.c_str());
+                message_log(told);
             }
             cv_.notify_all();
             return;
@@ -108,8 +111,10 @@ bool SdlAudio::open_device() {
         failed_ = true;
         error_ = error;
         if (report_) {
-            std::fprintf(stderr, "letravox: no sound (%s); going on silently\n", error.c_str());
-            message_log("letravox: no sound (" + error + "); going on silently");
+            const std::string told =
+                tr_format(tr_utf8("letravox: no sound (%s); going on silently"), error.c_str());
+            std::fprintf(stderr, "%s\n", told.c_str());
+            message_log(told);
         }
         return false;
     }

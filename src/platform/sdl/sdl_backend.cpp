@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/catalogue.hpp"
 #include "platform/internal.hpp"
 #include "platform/present.hpp"
 #include "platform/sdl/sdl_audio.hpp"
@@ -581,7 +582,7 @@ Backend* make_sdl_backend(const PlatformConfig& cfg) {
     // named even when it is one, and the recording screen can say what it is.
     SDL_SetHint(SDL_HINT_AUDIO_INCLUDE_MONITORS, "1");
     if (SDL_Init(SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "letravox: cannot start SDL: %s\n", SDL_GetError());
+        std::fprintf(stderr, tr_utf8("letravox: cannot start SDL: %s\n"), SDL_GetError());
         return nullptr;
     }
     return new SdlBackend(cfg);

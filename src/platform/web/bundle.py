@@ -21,7 +21,9 @@ def main():
     for path in files:
         with open(path, "rb") as f:
             data = base64.b64encode(f.read()).decode("ascii")
-        parts.append("%s:%s" % (json.dumps(os.path.basename(path)), json.dumps(data)))
+        # Named as the page fetches it: its path in the page's folder (de/letravox.mo).
+        name = os.path.relpath(path, os.path.dirname(os.path.abspath(out)))
+        parts.append("%s:%s" % (json.dumps(name), json.dumps(data)))
     tmp = out + ".tmp"
     with open(tmp, "w") as f:
         f.write("// Letravox's files for a page opened from a file (made by bundle.py).\n")

@@ -7,6 +7,8 @@
     var DATA_FILES = ['banger.slb', 'abcsong.slb', 'alphabet.slb', 'words1.lib'];
     // A parent's files: those, and the recordings of their own words (there is no default one).
     var OWN_FILES = DATA_FILES.concat(['words.slb']);
+    // Each language's texts, in the folder of its code beside the default files.
+    var LANGUAGE_FILES = [@LETRAVOX_WEB_LANGUAGE_FILES@];
     var DEFAULT_DIR = '@LETRAVOX_WEB_DATA_DIR@';  // where the program looks for its own files
     var HOME = '/home/web_user';
     var USER_DIR = HOME + '/.local/share/letravox';  // a parent's files, looked at first
@@ -113,7 +115,7 @@
     var wasmModule = null, defaults = {}, own = {};
     var loaded = Promise.all([
         compileModule().then(function(m) { wasmModule = m; }),
-        Promise.all(DATA_FILES.map(function(name) {
+        Promise.all(DATA_FILES.concat(LANGUAGE_FILES).map(function(name) {
             return fetchBytes(name).then(function(b) { defaults[name] = b; });
         })),
         storeAll().then(function(files) { own = files; }).catch(function(e) {
@@ -504,6 +506,10 @@
                 FS.mkdirTree(DEFAULT_DIR);
                 FS.mkdirTree(USER_DIR);
                 DATA_FILES.forEach(function(name) {
+                    FS.writeFile(DEFAULT_DIR + '/' + name, defaults[name]);
+                });
+                LANGUAGE_FILES.forEach(function(name) {
+                    FS.mkdirTree(DEFAULT_DIR + '/' + name.replace(/\/[^/]*$/, ''));
                     FS.writeFile(DEFAULT_DIR + '/' + name, defaults[name]);
                 });
                 OWN_FILES.forEach(function(name) {

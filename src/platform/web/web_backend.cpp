@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/catalogue.hpp"
 #include "platform/internal.hpp"
 #include "platform/touch_input.hpp"
 #include "platform/web/web_keys.hpp"
@@ -160,7 +161,8 @@ class WebBackend final : public Backend {
         if (!audio_rate_ && !audio_failed_) {
             audio_rate_ = lvx_web_audio_open();
             if (!audio_rate_) {
-                std::fprintf(stderr, "letravox: no sound on this page; going on silently\n");
+                std::fprintf(stderr,
+                             tr_utf8("letravox: no sound on this page; going on silently\n"));
                 audio_failed_ = true;
             }
         }
