@@ -2,10 +2,11 @@
 // Build-time generator of the default voice.
 //
 //   voicegen --phrases PHRASES.tsv --song SONG.tsv --out DIR --work DIR
-//            [--espeak PROGRAM] [--sox PROGRAM]
+//            [--voice VOICE] [--espeak PROGRAM] [--sox PROGRAM]
 //
 // Each phrase is spoken by the speech synthesiser, with the settings the program makes words
-// with (speech/synth_settings.hpp); the alphabet song is sung from its note table one syllable
+// with (speech/synth_settings.hpp), in their voice or in VOICE (a language's: "de", "pl" ...);
+// the alphabet song is sung from its note table one syllable
 // at a time: the synthesiser speaks the syllable in a monotone near its note, the pitch is
 // measured and corrected to the note exactly, and the syllable is stretched to its length. The
 // recordings are then converted and packed into the three libraries in the out folder, each
@@ -38,9 +39,10 @@ extern char** environ;
 
 namespace {
 
-// The sung voice: a light voice that the synthesiser speaks in a monotone inside a prosody
-// range of 0; its pitch setting moves that monotone over about 113 to 306 Hz.
-constexpr const char* kSongVoice = "en-us+f3";
+// The sung voice is the spoken one with this light variant, which the synthesiser speaks in a
+// monotone inside a prosody range of 0; its pitch setting moves that monotone over about 113 to
+// 306 Hz, whatever the language.
+constexpr const char* kSongVariant = "+f3";
 constexpr double kPitchLow = 113, kPitchHigh = 306;
 
 [[noreturn]] void fail(const std::string& msg) {
@@ -111,13 +113,23 @@ double measure_f0(const Audio& a) {
     const auto min_lag = static_cast<size_t>(a.rate / 450),
                max_lag = static_cast<size_t>(a.rate / 70);
     const std::vector<float>& x = a.samples;
+    // Only frames above a twentieth of the loudest count, so the loudest is found first and
+    // the quiet ones are not searched for a period at all.
+    std::vector<double> energy;
     double max_energy = 0;
-    std::vector<std::pair<double, double>> frames;  // energy, f0
     for (size_t start = 0; start + frame + max_lag < x.size(); start += hop) {
         double e0 = 0;
         for (size_t i = 0; i < frame; ++i) e0 += double(x[start + i]) * x[start + i];
+        energy.push_back(e0);
+        max_energy = std::max(max_energy, e0);
+    }
+    std::vector<double> f0s;
+    std::vector<double> r(max_lag + 2, 0);
+    for (size_t k = 0; k < energy.size(); ++k) {
+        const double e0 = energy[k];
+        if (!(e0 > 0.05 * max_energy)) continue;
+        const size_t start = k * hop;
         double best = 0, best_lag = 0;
-        std::vector<double> r(max_lag + 2, 0);
         for (size_t lag = min_lag; lag <= max_lag + 1; ++lag) {
             double c = 0, e1 = 0;
             for (size_t i = 0; i < frame; ++i) {
@@ -140,12 +152,8 @@ double measure_f0(const Audio& a) {
                 break;
             }
         }
-        max_energy = std::max(max_energy, e0);
-        if (best > 0.7 && best_lag > 0) frames.push_back({e0, a.rate / best_lag});
+        if (best > 0.7 && best_lag > 0) f0s.push_back(a.rate / best_lag);
     }
-    std::vector<double> f0s;
-    for (auto [e, f] : frames)
-        if (e > 0.05 * max_energy) f0s.push_back(f);
     if (f0s.empty()) return 0;
     std::sort(f0s.begin(), f0s.end());
     return f0s[f0s.size() / 2];
@@ -173,7 +181,7 @@ std::string fmt(double v) {
 
 // Sings the song into one recording at the synthesiser's rate.
 std::string make_song(const std::string& song_tsv, const std::string& work,
-                      const std::string& espeak, const std::string& sox) {
+                      const std::string& voice, const std::string& espeak, const std::string& sox) {
     double bpm = 0;
     struct Syllable {
         std::string text;
@@ -207,8 +215,8 @@ std::string make_song(const std::string& song_tsv, const std::string& work,
         // The pitch setting is only roughly linear: a second try from the measured pitch
         // leaves less for the correction to shift, which keeps the voice natural.
         for (int attempt = 0; attempt < 2; ++attempt) {
-            run({espeak, "-v", kSongVoice, "-m", "-s", speed, "-p", std::to_string(p), "-w", raw,
-                 "<speak><prosody range=\"0\">" + s.text + "</prosody></speak>"});
+            run({espeak, "-v", voice + kSongVariant, "-m", "-s", speed, "-p", std::to_string(p),
+                 "-w", raw, "<speak><prosody range=\"0\">" + s.text + "</prosody></speak>"});
             a = load(raw);
             trim(a);
             f0 = measure_f0(a);
@@ -252,6 +260,7 @@ std::string make_song(const std::string& song_tsv, const std::string& work,
 
 int main(int argc, char** argv) {
     std::string phrases, song, out_dir, work, espeak = "espeak-ng", sox = "sox";
+    std::string voice = SYNTH_SETTINGS.voice;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -266,6 +275,8 @@ int main(int argc, char** argv) {
             out_dir = value();
         else if (a == "--work")
             work = value();
+        else if (a == "--voice")
+            voice = value();
         else if (a == "--espeak")
             espeak = value();
         else if (a == "--sox")
@@ -306,13 +317,16 @@ int main(int argc, char** argv) {
         if (row.size() != 3) fail(phrases + ": a line is not library, key, text");
         const std::string wav = work + "/item_" + std::to_string(n++) + ".wav";
         std::vector<std::string> args = {espeak};
-        for (const std::string& flag : synth_command_line_flags()) args.push_back(flag);
+        std::vector<std::string> flags = synth_command_line_flags();
+        for (size_t f = 0; f + 1 < flags.size(); ++f)
+            if (flags[f] == "-v") flags[f + 1] = voice;
+        for (const std::string& flag : flags) args.push_back(flag);
         args.insert(args.end(), {"-w", wav, row[2]});
         run(args);
         add(row[0], row[1], wav, ConvertUse::speech);
         items << row[0] << '\t' << row[1] << '\t' << row[2] << '\t' << wav << '\n';
     }
-    const std::string song_wav = make_song(song, work, espeak, sox);
+    const std::string song_wav = make_song(song, work, voice, espeak, sox);
     add("abcsong.slb", "abcsong", song_wav, ConvertUse::song);
     items << "abcsong.slb\tabcsong\t(the alphabet song)\t" << song_wav << '\n';
 
