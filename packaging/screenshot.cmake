@@ -3,14 +3,16 @@
 # and scaled by SCALE (letravox_shot43) to WIDTH by HEIGHT, the 4:3 that the window shows:
 #   cmake -DLETRAVOX=... -DDATA=... -DKEYS=....keys -DOUT=DIR/NAME.png -DRAW=DIR -DNO_SETTINGS=DIR
 #         -DSCALE=... -DWIDTH=1280 -DHEIGHT=960 -P screenshot.cmake
-# The run reads none of the machine's or the user's settings, so every build draws the same.
+# The run reads none of the machine's or the user's settings, and is in English whatever the
+# builder's locale, so every build draws the same.
 get_filename_component(dir ${OUT} DIRECTORY)
 get_filename_component(name ${OUT} NAME_WE)
 set(raw ${RAW})
 file(REMOVE ${OUT} ${raw}/${name}.png)
 file(MAKE_DIRECTORY ${raw} ${dir})
 execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env LETRAVOX_SYSTEM_CONF= XDG_CONFIG_HOME=${NO_SETTINGS}
+    COMMAND ${CMAKE_COMMAND} -E env --unset=LC_ALL --unset=LC_MESSAGES LANG=C.UTF-8
+            LETRAVOX_SYSTEM_CONF= XDG_CONFIG_HOME=${NO_SETTINGS}
             ${LETRAVOX} --headless --seed 1 --data-dir ${DATA} --keys-file ${KEYS}
             --shot-dir ${raw}
     RESULT_VARIABLE rc

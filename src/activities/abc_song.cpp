@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Menu item B, the ABC song: the alphabet on balloons over a fan of lines while the song plays,
-// with one repeat on the space bar.
+// Menu item B, the ABC song: the language's alphabet on balloons over a fan of lines while the song
+// plays, with one repeat on the space bar.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "activities/activities.hpp"
 #include "kit/base/state.hpp"
 #include "kit/kit.hpp"
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
+#include "platform/language.hpp"
 #include "speech/speech.hpp"
 
 namespace {
@@ -46,6 +50,43 @@ const LetterRow kSmallLetters[4] = {
     {140, "  V W X Y Z"},
 };
 
+// The rows above were laid out for A to Z; another alphabet gets rows made alike.
+bool alphabet_is_a_to_z() {
+    const std::span<const uint8_t> letters = language_alphabet();
+    if (letters.size() != 26) return false;
+    for (size_t i = 0; i < letters.size(); ++i)
+        if (letters[i] != 'A' + i) return false;
+    return true;
+}
+
+// Where each letter of another alphabet stands: four rows as even as they can be, the second
+// and fourth set in by half a step, as A to Z's are, and the step narrowed where a row would
+// run past the play area. `size` is the bitmap font's (5 on balloons, 4 on the small screens).
+struct SongLetter {
+    int16_t x, y;  // left edge and centre line, as the rows are drawn
+    char letter;
+};
+std::vector<SongLetter> song_letters(int size) {
+    const std::span<const uint8_t> letters = language_alphabet();
+    const int n = static_cast<int>(letters.size());
+    const int per_row = (n + 3) / 4;
+    const int width = 8 * size;
+    const int left = size == 5 ? 30 : 30 + width;
+    // The last letter of a set-in row, and its balloon (30 pixels round a point 16 in from the
+    // letter's left), end by the play area's right edge (x = 610).
+    const int room = 610 - left - (size == 5 ? 46 : width);
+    const int step = std::min(2 * width, 2 * room / (2 * per_row - 1));
+    std::vector<SongLetter> out;
+    for (int i = 0; i < n; ++i) {
+        const int row = i / per_row, col = i % per_row;
+        const int x = left + (row % 2 ? step / 2 : 0) + col * step;
+        const int y = size == 5 ? 40 + 60 * row : 20 + 40 * row;
+        out.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y),
+                       static_cast<char>(letters[static_cast<size_t>(i)])});
+    }
+    return out;
+}
+
 void drop_waiting_keys() {
     while (kbhit()) getch();
 }
@@ -57,16 +98,33 @@ void draw_fan() {
     for (int y = max_y; y > 1; y -= 2) line(1, y, center_x, center_y);
 }
 
+void draw_balloon(int x, int y) {
+    letter_color = static_cast<int16_t>(rand_scaled(12) + 2);
+    setfillstyle(SOLID_FILL, letter_color);
+    setcolor(letter_color);
+    line(x, y, max_x / 2, max_y - 25);  // the string first, under the balloon
+    fillellipse(x, y, 30, 26);
+}
+
 void draw_balloons() {
-    for (const BalloonRow& row : balloon_rows) {
-        for (int x = row.first_x; x <= row.limit; x += 80) {
-            letter_color = static_cast<int16_t>(rand_scaled(12) + 2);
-            setfillstyle(SOLID_FILL, letter_color);
-            setcolor(letter_color);
-            line(x, row.y, max_x / 2, max_y - 25);  // the string first, under the balloon
-            fillellipse(x, row.y, 30, 26);
-        }
+    if (!alphabet_is_a_to_z()) {
+        for (const SongLetter& l : song_letters(5)) draw_balloon(l.x + 16, l.y - 2);
+        return;
     }
+    for (const BalloonRow& row : balloon_rows)
+        for (int x = row.first_x; x <= row.limit; x += 80) draw_balloon(x, row.y);
+}
+
+void draw_letters(bool small) {
+    if (!alphabet_is_a_to_z()) {
+        for (const SongLetter& l : song_letters(small ? 4 : 5)) {
+            const char text[2] = {l.letter, '\0'};
+            outtextxy(l.x, l.y, text);
+        }
+        return;
+    }
+    for (const LetterRow& row : small ? kSmallLetters : kLargeLetters)
+        outtextxy(30, row.y, row.text);
 }
 
 }  // namespace
@@ -94,8 +152,7 @@ void abc_song() {
     setcolor(letter_color);
     if (gfx_driver == CGA || gfx_driver == HERCMONO) setcolor(0);
     if (small) settextstyle(DEFAULT_FONT, 0, 4);
-    for (const LetterRow& row : small ? kSmallLetters : kLargeLetters)
-        outtextxy(30, row.y, row.text);
+    draw_letters(small);
 
     // The picture is complete before the song starts; keys typed while it plays wait, and are
     // dropped before the prompt so that the child answers it afresh.

@@ -2,13 +2,14 @@
 // Menu item E, find the letter: a random letter flies in, is shown and named, and the child has
 // two tries to press its key. Found letters rise and are collected in rows at the top, missed
 // ones sink to a row at the bottom; after the 41st found letter a praise burst clears both.
-#include <cctype>
+#include <span>
 
 #include "activities/activities.hpp"
 #include "kit/base/state.hpp"
 #include "kit/kit.hpp"
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
+#include "platform/language.hpp"
 #include "speech/speech.hpp"
 
 namespace {
@@ -120,7 +121,7 @@ void rise_or_sink(int direction) {
         gprintf(&x, &y, "%c", current_letter);
         const int half = 4 * (t + 1);
         redraw_collected(x - half, y - half, x + half, y + half, 0);
-        if (kbhit()) last_key = static_cast<signed char>(std::toupper(getch()));
+        if (kbhit()) last_key = key_upper(getch());
     }
 }
 
@@ -177,11 +178,15 @@ void find_the_letter() {
     missed_count = 0;
     collected_count = 0;
     setbkcolor(4);
+    const std::span<const uint8_t> letters = language_alphabet();
 
     while (last_key != 27) {
         turn_number += 1;
-        // The rare top draw gives '[', shown but not named, and colour 16.
-        current_letter = static_cast<signed char>('A' + rand_scaled(26));
+        // One of the language's letters; the rare top draw gives '[' (the character after Z),
+        // shown but not named, and colour 16.
+        const int drawn = rand_scaled(static_cast<int>(letters.size()));
+        current_letter = static_cast<signed char>(
+            drawn < static_cast<int>(letters.size()) ? letters[static_cast<size_t>(drawn)] : '[');
         letter_color = static_cast<int16_t>(9 + rand_scaled(7));
         setcolor(letter_color);
         flush_keys();
@@ -192,12 +197,12 @@ void find_the_letter() {
         draw_letter_rows(ROWS_INNER);
         if (voice_on == 1) say_letter();
 
-        last_key = static_cast<signed char>(std::toupper(getch()));
+        last_key = key_upper(getch());
         settextjustify(CENTER_TEXT, CENTER_TEXT);
         settextstyle(DEFAULT_FONT, 0, 10);
-        // Anything but a letter is a wrong first try; codes of 128 and more are negative here.
-        // The flush drops the second code of a function or arrow key.
-        if (last_key < 'A' || last_key > 'Z') {
+        // Anything but a letter of the language is a wrong first try. The flush drops the
+        // second code of a function or arrow key.
+        if (alphabet_position(last_key) < 0) {
             if (last_key != 27) last_key = '*';
             flush_keys();
         }
@@ -207,7 +212,7 @@ void find_the_letter() {
             // The second try is taken as it comes, so '[' can be found only here.
             if (last_key != 27) {
                 if (voice_on == 1) speech_say("tryagain");
-                last_key = static_cast<signed char>(std::toupper(getch()));
+                last_key = key_upper(getch());
             }
             flush_keys();
             if (last_key == current_letter)

@@ -229,8 +229,9 @@ void say_banger_word(int turn) {
         delay(static_cast<unsigned>(w.yousay_wait));
     }
     const int16_t ink = two_colour() ? 0 : 4;
-    draw_text_box(static_cast<int16_t>(herc_shift + w.box_x), static_cast<int16_t>(center_y - 30),
-                  w.box_text, 3, ink, 8, 15);
+    const char* shown = w.box_text;
+    draw_text_box(static_cast<int16_t>(herc_shift + centred_box_x(shown, w.box_text, w.box_x)),
+                  static_cast<int16_t>(center_y - 30), shown, 3, ink, 8, 15);
     for (const SpokenWord& s : w.said)
         if (s.key && s.when.holds(turn) && voice_on == 1) speech_say(s.key);
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Menu item C, say the alphabet: A to Z in turn, each flown in, shown big in two rows and named;
-// a key names it again and flies it out, a kaleidoscope of it follows, and after Z a praise
-// burst, then A again.
+// Menu item C, say the alphabet: the language's letters in turn (A to Z in English), each flown
+// in, shown big in two rows and named; a key names it again and flies it out, a kaleidoscope of
+// it follows, and after the last letter a praise burst, then the first again.
 #include <cctype>
+#include <span>
 
 #include "activities/activities.hpp"
 #include "kit/base/state.hpp"
@@ -11,6 +12,7 @@
 #include "kit/kit.hpp"
 #include "platform/conio.hpp"
 #include "platform/graphics.hpp"
+#include "platform/language.hpp"
 #include "speech/speech.hpp"
 
 namespace {
@@ -23,8 +25,9 @@ const char kPrompt[] = "PRESS ANY KEY TO CONTINUE";
 void say_alphabet() {
     if (voice_on == 1) speech_open("ALPHABET.slb");
     clearviewport();
+    const std::span<const uint8_t> letters = language_alphabet();
     last_key = 'A';
-    current_letter = 'A';
+    current_letter = static_cast<signed char>(letters[0]);
     setbkcolor(0);
 
     while (last_key != 27) {
@@ -74,9 +77,11 @@ void say_alphabet() {
             if (reward_on == 1) kaleidoscope_letter();
         }
         // The letter moves on even when Esc ended the turn, so N goes on with the next one.
-        current_letter += 1;
-        if (current_letter > 'Z') {
-            current_letter = 'A';
+        const size_t next = static_cast<size_t>(alphabet_position(current_letter) + 1);
+        if (next < letters.size()) {
+            current_letter = static_cast<signed char>(letters[next]);
+        } else {
+            current_letter = static_cast<signed char>(letters[0]);
             praise_burst();
         }
         if (last_key == 27) confirm_exit();

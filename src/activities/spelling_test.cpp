@@ -15,6 +15,7 @@
 #include "platform/conio.hpp"
 #include "platform/cp437.hpp"
 #include "platform/graphics.hpp"
+#include "platform/language.hpp"
 #include "platform/trace.hpp"
 #include "speech/speech.hpp"
 
@@ -67,6 +68,16 @@ signed char read_key() {
     return static_cast<signed char>(charset::to_upper(static_cast<uint8_t>(getch())));
 }
 
+// How many of the word's letters from `rest` on a typed key spells: 1 for the letter itself,
+// 2 for ß where the word has SS (ß in capitals, as the list writes it), else 0.
+int letters_typed(const char* rest, signed char key) {
+    if (static_cast<unsigned char>(rest[0]) == static_cast<unsigned char>(key)) return 1;
+    if (language().sharp_s_capital_ss && charset::unicode(static_cast<uint8_t>(key)) == 0xDF &&
+        rest[0] == 'S' && rest[1] == 'S')
+        return 2;
+    return 0;
+}
+
 // A typed or shown letter named; digits and signs have no name.
 void name_letter() {
     if (voice_on == 1) say_word_letter();
@@ -105,10 +116,19 @@ void spell_letters(const char* word, int n, int16_t x0) {
         settextstyle(TRIPLEX_FONT, 0, 7);
         // Compared as they are: the list's words are in capitals, like the keys; digits and
         // signs are typed as themselves.
-        if (static_cast<unsigned char>(word[k]) == static_cast<unsigned char>(last_key)) {
-            x += 40;
+        if (const int matched = letters_typed(word + k, last_key)) {
+            if (matched == 2) {
+                // ß for the word's SS: the two capitals stand where it was typed.
+                setcolor(0);
+                gprintf(&x, &y, "%c", last_key);
+                setcolor(letter_color);
+                const int16_t x2 = static_cast<int16_t>(x + 40);
+                gprintf(&x, &y, "%c", 'S');
+                gprintf(&x2, &y, "%c", 'S');
+            }
+            x = static_cast<int16_t>(x + 40 * matched);
             miss_count = 0;
-            k += 1;
+            k += matched;
         } else {
             miss_count += 1;
             // The number is drawn only when it is to be said.

@@ -2,8 +2,6 @@
 // Menu item D, the talking keyboard: every letter typed flies in big, stands in two rows and is
 // named, so that a child can spell a name key by key. A key that is not a letter is shown as
 // '*' and answered with "oops" and "tryagain".
-#include <cctype>
-
 #include "activities/activities.hpp"
 #include "kit/base/state.hpp"
 #include "kit/base/widgets.hpp"
@@ -41,7 +39,7 @@ void start_game() {
     settextstyle(TRIPLEX_FONT, 0, 4);
     setcolor(14);
     draw_start_prompt();
-    last_key = static_cast<signed char>(std::toupper(getch()));
+    last_key = key_upper(getch());
     setcolor(0);
     draw_start_prompt();
     letters_shown = 0;
@@ -105,10 +103,10 @@ void fly_out() {
         delay(10);
         gprintf(&zoom_x, &zoom_y, "%c", current_letter);
         if (kbhit()) {
-            last_key = static_cast<signed char>(std::toupper(getch()));
-            // Codes of 128 and more are negative here, so they count as below 'A'. The flush
-            // drops the second code of a function or arrow key.
-            if (last_key < 'A' || last_key > 'Z') {
+            last_key = key_upper(getch());
+            // Anything but a letter of the language (A to Z in English) is not a letter here.
+            // The flush drops the second code of a function or arrow key.
+            if (alphabet_position(last_key) < 0) {
                 if (last_key != 27) last_key = NOT_A_LETTER;
                 while (kbhit()) getch();
             }

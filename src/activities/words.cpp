@@ -13,18 +13,26 @@
 #include "platform/conio.hpp"
 #include "platform/cp437.hpp"
 #include "platform/graphics.hpp"
+#include "platform/language.hpp"
 #include "speech/speech.hpp"
 #include "speech/word_voice.hpp"
 
 // The word that is said is the word that is shown. The default word of a slot is said by its
 // recording, as it always was; any other word by a recording of its own text (the parent's
 // words.slb), by the voice's recording of that word where it is a default word of another
-// slot, or as the speech synthesiser makes it.
+// slot, or as the speech synthesiser makes it. Another language's words are all the list's
+// own: the parent's recording, else its voice's (keyed by the word), else made.
 void say_word() {
     if (word_index < 0 || word_index >= WORD_COUNT) return;
     const char* word = word_list[word_index];
     const char* key = word_speech_keys[word_index];
     if (word[0] == '\0') return;
+    if (&language() != &languages()[0]) {
+        if (speech_say_from_words(word)) return;
+        if (speech_say_if_held(charset::to_utf8(word).c_str())) return;
+        speech_say_made(word);
+        return;
+    }
     if (::strcasecmp(word, key) == 0) {
         speech_say(key);
         return;
@@ -37,13 +45,14 @@ void say_word() {
 
 bool say_word_letter() {
     const auto c = static_cast<uint8_t>(current_letter);
-    if (c >= 'A' && c <= 'Z') {
+    if (alphabet_position(current_letter) >= 0) {
         say_letter();
         return true;
     }
     if (!charset::is_letter(c)) return false;
-    // A letter beyond A to Z: a recording of it in the open library (keyed by the letter, as a
-    // capital or small), in the parent's words.slb, or as the synthesiser names it.
+    // A letter beyond the alphabet (Ä in English): a recording of it in the open library (keyed by
+    // the letter, as a capital or small), in the parent's words.slb, or as the synthesiser names
+    // it.
     const char text[2] = {static_cast<char>(c), '\0'};
     const std::string capital = charset::to_utf8(text);
     std::string small;

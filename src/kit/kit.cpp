@@ -7,12 +7,16 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <span>
 
 #include "kit/base/state.hpp"
 #include "kit/base/widgets.hpp"
+#include "platform/charset.hpp"
 #include "platform/conio.hpp"
 #include "platform/dosrt.hpp"
 #include "platform/graphics.hpp"
+#include "platform/language.hpp"
 #include "speech/speech.hpp"
 #include "speech/word_list.hpp"
 
@@ -93,9 +97,27 @@ void open_activity_screen(const char* title, int16_t rule, int16_t shadow, int16
 }
 
 void say_letter() {
-    if (current_letter < 'A' || current_letter > 'Z') return;
-    const char key[2] = {static_cast<char>(current_letter), '\0'};
-    speech_say(key);
+    if (alphabet_position(current_letter) < 0) return;
+    const char text[2] = {static_cast<char>(current_letter), '\0'};
+    speech_say(charset::to_utf8(text).c_str());
+}
+
+int alphabet_position(signed char c) {
+    const std::span<const uint8_t> letters = language_alphabet();
+    for (size_t i = 0; i < letters.size(); ++i)
+        if (letters[i] == static_cast<uint8_t>(c)) return static_cast<int>(i);
+    return -1;
+}
+
+signed char key_upper(int key) {
+    if (&language() == &languages()[0]) return static_cast<signed char>(std::toupper(key));
+    return static_cast<signed char>(charset::to_upper(static_cast<uint8_t>(key)));
+}
+
+int16_t centred_box_x(const char* shown, const char* english, int16_t english_x) {
+    if (std::strcmp(shown, english) == 0) return english_x;
+    // A box is the text and 18 pixels of frame; English's words centre on x = 319.
+    return static_cast<int16_t>(319 - (textwidth(shown) + 18) / 2);
 }
 
 void draw_letter_rows(LetterRows layout) {

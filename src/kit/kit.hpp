@@ -15,7 +15,17 @@ void draw_activity_frame(int16_t left, int16_t top, int16_t right, int16_t botto
                          int16_t light);
 void open_activity_screen(const char* title, int16_t rule, int16_t shadow, int16_t light,
                           int16_t title_colour);
+// Names current_letter when it is a letter of the language's alphabet, by its recording (keyed
+// by the capital, in UTF-8).
 void say_letter();
+// Where a character stands in the language's alphabet, or -1 when it is none of its letters.
+int alphabet_position(signed char c);
+// A key as the letter games take it: in capitals by the language's rules (Turkish i is İ);
+// English's keys as they always were, ASCII letters alone made capitals.
+signed char key_upper(int key);
+// Where a framed text box starts so that it stands at the centre of a 640-pixel play area in
+// the text style in force; English's own words keep the place they always had.
+int16_t centred_box_x(const char* shown, const char* english, int16_t english_x);
 void praise_burst();
 void draw_letter_rows(LetterRows layout);
 void erase_letter_rows(LetterRows layout);

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "platform/dosrt.hpp"
+#include "platform/language.hpp"
 #include "platform/platform.hpp"
 #include "platform/trace.hpp"
 
@@ -104,18 +105,30 @@ std::string data_find(const std::string& name) {
     if (name.empty()) return "";
     if (name.find('/') != std::string::npos) return is_file(name) ? name : "";
     const std::string& own = platform_config().data_dir;
+    // A language's files are its own: its voice and its words, in its subfolder of each
+    // folder. English's would speak and show another language, so none stands in for them.
+    const std::string lang = language_data_folder();
+    const std::string sub = lang.empty() ? "" : lang + "/";
     for (const std::string& dir : data_search_dirs()) {
-        std::string p = find_in(dir, name);
+        std::string p = find_in(lang.empty() ? dir : dir + "/" + lang, name);
         if (p.empty()) continue;
         // A parent's folder that lacks a file gets the installed one: said once a run, so that
         // whoever wonders whose voice speaks can find out.
         static std::set<std::string> told;
-        if (!own.empty() && dir != own && told.insert(own + '\n' + name).second) {
-            dos::printf("letravox: %s has no %s; the installed %s is used (%s)\n", own.c_str(),
-                        name.c_str(), name.c_str(), p.c_str());
-            trace_event("data_fallback", {{"name", name}, {"dir", own}, {"file", p}});
+        if (!own.empty() && dir != own && told.insert(own + '\n' + sub + name).second) {
+            dos::printf("letravox: %s has no %s%s; the installed %s is used (%s)\n", own.c_str(),
+                        sub.c_str(), name.c_str(), name.c_str(), p.c_str());
+            trace_event("data_fallback", {{"name", sub + name}, {"dir", own}, {"file", p}});
         }
         return p;
+    }
+    if (!lang.empty()) {
+        static std::set<std::string> told;
+        if (told.insert(sub + name).second) {
+            dos::printf("letravox: no folder holds %s%s, the %s of %s\n", sub.c_str(), name.c_str(),
+                        name.c_str(), language().name);
+            trace_event("data_missing", {{"name", sub + name}});
+        }
     }
     return "";
 }

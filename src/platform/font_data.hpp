@@ -9,6 +9,14 @@ namespace fontdata {
 
 // The 8x8 bitmap font: one byte a row, most significant bit leftmost, for all 256 codes.
 extern const uint8_t bitmap8x8[256][8];
+// The same font's Latin letters from U+00C0 to U+017F that the console font has, by Unicode in
+// ascending order: the glyphs of the letters a language adds beyond the PC's set.
+struct LatinGlyph {
+    uint16_t unicode;
+    uint8_t rows[8];
+};
+extern const LatinGlyph latin_glyphs[];
+extern const int LATIN_GLYPH_COUNT;
 
 // The stroked font in Hershey units: x grows to the right, y downwards, the baseline at y = 9
 // and the top of the capitals at y = -12. Codes 32 to 127; other codes have no glyph.

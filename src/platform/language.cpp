@@ -4,22 +4,28 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/language_table.hpp"
+
 namespace {
 
-constexpr uint32_t LATIN_ALPHABET[] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I',
-                                       'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q', 'R',
-                                       'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z'};
+// Both start constant (a test's table may be put in before any other initialiser runs): an
+// empty table stands for the program's own, no language chosen for the table's first.
+std::span<const Language> test_table;
+const Language* current = nullptr;
 
-const Language LANGUAGES[] = {
-    {"en", "English", "en", LATIN_ALPHABET, {}, {}, false},
-};
+std::span<const Language> the_table() {
+    return test_table.empty() ? std::span<const Language>(LANGUAGE_TABLE, LANGUAGE_COUNT)
+                              : test_table;
+}
 
-const Language* current = &LANGUAGES[0];
+const Language& the_language() {
+    return current ? *current : the_table()[0];
+}
 std::vector<uint8_t> alphabet_codes;
 
 void make_alphabet_codes() {
     alphabet_codes.clear();
-    for (uint32_t cp : current->alphabet) {
+    for (uint32_t cp : the_language().alphabet) {
         const int code = charset::from_unicode(cp);
         if (code > 0) alphabet_codes.push_back(static_cast<uint8_t>(code));
     }
@@ -28,11 +34,11 @@ void make_alphabet_codes() {
 }  // namespace
 
 std::span<const Language> languages() {
-    return LANGUAGES;
+    return the_table();
 }
 
 const Language* language_find(std::string_view code) {
-    for (const Language& l : LANGUAGES)
+    for (const Language& l : the_table())
         if (code == l.code) return &l;
     return nullptr;
 }
@@ -50,7 +56,7 @@ bool language_select(std::string_view code) {
 }
 
 const Language& language() {
-    return *current;
+    return the_language();
 }
 
 std::span<const uint8_t> language_alphabet() {
@@ -59,7 +65,8 @@ std::span<const uint8_t> language_alphabet() {
 }
 
 std::string language_data_folder() {
-    return current == &LANGUAGES[0] ? std::string() : std::string(current->code);
+    const Language& l = the_language();
+    return &l == &the_table()[0] ? std::string() : std::string(l.code);
 }
 
 std::string language_from_locale() {
@@ -68,9 +75,18 @@ std::string language_from_locale() {
         if (!v || !*v) continue;
         // "de_DE.UTF-8", "nb_NO", "pt": the language is what comes before '_', '.' or '@'.
         std::string_view s(v);
-        const std::string_view lang = s.substr(0, s.find_first_of("_.@"));
+        std::string_view lang = s.substr(0, s.find_first_of("_.@"));
+        // Norwegian's older code, and Nynorsk, which has no texts of its own here.
+        if (lang == "no" || lang == "nn") lang = "nb";
         if (const Language* l = language_find(lang)) return l->code;
-        return "en";
+        return the_table()[0].code;
     }
-    return "en";
+    return the_table()[0].code;
+}
+
+void language_set_table_for_tests(std::span<const Language> t) {
+    test_table = t;
+    current = nullptr;
+    charset::select_pc();
+    make_alphabet_codes();
 }

@@ -33,4 +33,9 @@ std::span<const uint8_t> language_alphabet();
 // The folder of the language's data files under each data folder: "" for English, else its code.
 std::string language_data_folder();
 // The language of the locale (LC_ALL, LC_MESSAGES, LANG, the first one set), "en" where none fits.
+// Norwegian as "no", "nb" or "nn" is nb; "C" and "POSIX" are English.
 std::string language_from_locale();
+
+// Tests put a small table of their own in place of the languages (English first); an empty
+// span puts the program's own back. English is selected again either way.
+void language_set_table_for_tests(std::span<const Language> table);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/language.hpp"
 #include "platform/platform.hpp"
 
 namespace plat {
@@ -18,6 +19,7 @@ const OptionInfo kOptions[] = {
     {"data-dir", true, true},  {"seed", true, false},       {"headless", false, false},
     {"keys", true, false},     {"keys-file", true, false},  {"trace", true, false},
     {"shot-dir", true, false}, {"max-time", true, false},   {"log", false, false},
+    {"language", true, true},
 };
 
 bool parse_long(const std::string& s, long long lo, long long hi, long long& out) {
@@ -99,6 +101,12 @@ std::string apply_platform_option(const OptionInfo& opt, const std::string& v,
     } else if (name == "max-time") {
         if (!parse_long(v, 1, 1000000000000LL, n)) return shown + " needs a number of milliseconds";
         cfg.max_time_ms = n;
+    } else if (name == "language") {
+        std::string code;
+        for (char c : v) code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!language_find(code))
+            return "unknown language " + quoted(v) + " (letravox --languages lists them)";
+        cfg.language = code;
     } else if (name == "data-dir") {
         if (v.empty()) return shown + " needs a folder";
         cfg.data_dir = v;

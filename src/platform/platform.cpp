@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/internal.hpp"
+#include "platform/language.hpp"
 #include "platform/stop.hpp"
 #include "platform/trace.hpp"
 
@@ -184,8 +185,20 @@ bool stop_set_cleanup_path(const char* path) {
     return true;
 }
 
+namespace {
+
+// The option's language, else the locale's. A code that the options' check let through is one
+// the table has.
+void select_language(const PlatformConfig& cfg) {
+    const std::string code = cfg.language.empty() ? language_from_locale() : cfg.language;
+    if (!language_select(code)) language_select(languages()[0].code);
+}
+
+}  // namespace
+
 void platform_set_config(const PlatformConfig& cfg) {
     plat::g_cfg = cfg;
+    select_language(cfg);  // its folders are the language's
 }
 
 const PlatformConfig& platform_config() {
@@ -210,6 +223,10 @@ bool platform_begin(const PlatformConfig& cfg) {
         std::fprintf(stderr, "letravox: cannot write the trace file %s\n", cfg.trace_file.c_str());
         return false;
     }
+    // Before the key script is read and anything is drawn or loaded: the language decides the
+    // character set, the letters and the folder of the data files.
+    select_language(cfg);
+    if (&language() != &languages()[0]) trace_event("language", {{"code", language().code}});
     // A scripted run's screenshots need their folder; make it rather than fail at each shot.
     if (cfg.headless && !cfg.shot_dir.empty()) {
         if (std::string why = make_shot_folder(cfg.shot_dir); !why.empty()) {

@@ -23,6 +23,7 @@ struct PlatformConfig {
     std::string mic_wav;     // a WAV file that stands in for the microphone, or a folder of them
     std::string microphone;  // the microphone to record from, by (part of) its name
     bool log = false;        // a headless run writes the messages log too (message_log.hpp)
+    std::string language;    // the code of the language to speak; "" takes the locale's
 };
 
 // Runs the program's main function on the platform set up for cfg and returns the exit code,

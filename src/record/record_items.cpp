@@ -7,6 +7,7 @@
 
 #include "platform/charset.hpp"
 #include "platform/cp437.hpp"
+#include "platform/language.hpp"
 #include "record/record.hpp"
 #include "speech/speech_keys.hpp"
 #include "speech/word_list.hpp"
@@ -150,8 +151,11 @@ int word_place(const char* key) {
     return 0;
 }
 
+// One letter of the language's alphabet, as its capital in UTF-8.
 bool is_letter_key(const char* key) {
-    return key[0] >= 'A' && key[0] <= 'Z' && key[1] == '\0';
+    for (uint8_t code : language_alphabet())
+        if (charset::to_utf8(std::string(1, static_cast<char>(code))) == key) return true;
+    return false;
 }
 
 // The phrase of a key said from a library; a letter when nothing else says it.
@@ -219,29 +223,29 @@ void build_record_items(const std::vector<std::string>& own_words) {
         }
         // The libraries in the walk's order: alphabet.slb's letters and words come first.
         for (const char* lib : {kAlphabet, kBanger, "abcsong.slb"}) {
-            for (const SpeechLibraryKeys& l : SPEECH_LIBRARY_KEYS) {
-                if (std::strcmp(l.library, lib) != 0) continue;
-                for (const char* key : l.keys) {
-                    std::string purpose;
-                    Phrase p = phrase_of(lib, key, purpose);
-                    if (p.group == group)
-                        add_target(group, p.text, library_index(lib), key, purpose);
-                }
+            for (const std::string& key : record_library_keys(library_index(lib))) {
+                std::string purpose;
+                Phrase p = phrase_of(lib, key.c_str(), purpose);
+                // Shown in the PC character set, as every text of the screen is.
+                if (p.group == group)
+                    add_target(group, charset::from_utf8(p.text), library_index(lib), key, purpose);
             }
         }
     }
 }
 
 std::vector<std::string> record_own_words() {
+    // Another language's list has no built-in words: each of its words is the list's own.
+    const bool english = language_data_folder().empty();
     std::vector<std::string> words;
     for (int i = 0; i < WORD_COUNT; ++i) {
         const char* w = word_list[i];
-        if (!*w || strcasecmp(w, word_speech_keys[i]) == 0) continue;
+        if (!*w || (english && strcasecmp(w, word_speech_keys[i]) == 0)) continue;
         const std::string key = slb_normalise_key(charset::to_utf8(w));
         bool seen = false;
         for (const std::string& s : words) seen |= s == key;
         // A word that is a built-in key elsewhere in the list is said by that recording.
-        if (!seen && !word_place(key.c_str())) words.push_back(key);
+        if (!seen && (!english || !word_place(key.c_str()))) words.push_back(key);
     }
     return words;
 }

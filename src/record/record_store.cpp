@@ -25,13 +25,16 @@
 #include <cstring>
 #include <set>
 
+#include "platform/charset.hpp"
 #include "platform/datafiles.hpp"
 #include "platform/files.hpp"
+#include "platform/language.hpp"
 #include "platform/stop.hpp"
 #include "platform/trace.hpp"
 #include "record/record.hpp"
 #include "speech/slb_directory.hpp"
 #include "speech/speech_keys.hpp"
+#include "speech/word_list.hpp"
 #include "voice/clear_sound.hpp"
 #include "voice/slb_writer.hpp"
 
@@ -66,8 +69,9 @@ std::string real(const std::string& path) {
 bool user_dir_is_a_default(const std::string& user) {
     const std::string u = real(user);
     if (u.empty()) return false;
+    const std::string lang = language_data_folder();
     for (const std::string& d : data_default_dirs())
-        if (real(d) == u) return true;
+        if (real(lang.empty() ? d : d + "/" + lang) == u) return true;
     return false;
 }
 
@@ -348,23 +352,46 @@ bool is_temporary_of(const char* entry, const std::string& name) {
     return true;
 }
 
+// A key of English's alphabet.slb that another language's voice has not: a letter A to Z, or
+// one of English's default words (digits and signs are every language's).
+bool english_letter_or_word(const char* key) {
+    if (key[0] >= 'A' && key[0] <= 'Z' && key[1] == '\0') return true;
+    for (const char* w : word_speech_keys)
+        if (std::strcmp(w, key) == 0 && std::isalpha(static_cast<unsigned char>(key[0])))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 std::vector<std::string> record_library_keys(int library) {
     std::vector<std::string> keys;
     if (library < 0 || library >= RECORD_LIBRARIES) return keys;
-    for (const SpeechLibraryKeys& l : SPEECH_LIBRARY_KEYS)
-        if (std::strcmp(l.library, record_library_names[library]) == 0)
-            for (const char* k : l.keys) keys.emplace_back(k);
+    // Another language's letters are its alphabet's, keyed by their capitals in UTF-8, and its
+    // words are its word list's (the parent's own words): English's A to Z and default words
+    // are no keys of its voice.
+    const bool english = language_data_folder().empty();
+    if (!english && library == LIB_ALPHABET)
+        for (uint8_t code : language_alphabet())
+            keys.push_back(charset::to_utf8(std::string(1, static_cast<char>(code))));
+    for (const SpeechLibraryKeys& l : SPEECH_LIBRARY_KEYS) {
+        if (std::strcmp(l.library, record_library_names[library]) != 0) continue;
+        for (const char* k : l.keys) {
+            if (!english && library == LIB_ALPHABET && english_letter_or_word(k)) continue;
+            keys.emplace_back(k);
+        }
+    }
     return keys;
 }
 
 std::string record_user_dir() {
-    return data_user_dir();
+    // A language's recordings are kept apart from every other's, where its voice is looked for.
+    const std::string user = data_user_dir(), lang = language_data_folder();
+    return user.empty() || lang.empty() ? user : user + "/" + lang;
 }
 
 std::string record_takes_dir() {
-    const std::string user = data_user_dir();
+    const std::string user = record_user_dir();
     return user.empty() ? "" : user + "/recorded";
 }
 
@@ -488,8 +515,9 @@ std::string record_load() {
         RecordLibraryState& s = record_libraries[lib];
         s = RecordLibraryState{};
         const char* name = record_library_names[lib];
+        const std::string lang = language_data_folder();
         for (const std::string& dir : data_default_dirs()) {
-            s.default_path = data_find_in(dir, name);
+            s.default_path = data_find_in(lang.empty() ? dir : dir + "/" + lang, name);
             if (!s.default_path.empty()) break;
         }
         if (!s.default_path.empty()) {

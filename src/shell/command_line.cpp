@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/language.hpp"
 #include "platform/message_log.hpp"
 #include "shell/settings.hpp"
 
@@ -35,6 +36,8 @@ const char kUsage[] =
     "                       recording's clear sound where the voice has one\n"
     "  --data-dir DIR       look for the speech libraries and the word list in DIR;\n"
     "                       what DIR lacks comes from the installed defaults\n"
+    "  --language CODE      the language the program speaks and shows (de, fr, ...);\n"
+    "                       the locale's by default, else English\n"
     "  --seed N             fix the random numbers\n"
     "\n"
     "  --record-voice       the parent's screen that records your own voice for the program\n"
@@ -60,7 +63,8 @@ const char kUsage[] =
     "  --log                write the messages log, as a run in a window does\n"
     "\n"
     "  --help               show this help and leave\n"
-    "  --version            show the version and leave\n";
+    "  --version            show the version and leave\n"
+    "  --languages          list the languages, one a line: the code and its name\n";
 
 }  // namespace
 
@@ -92,7 +96,7 @@ int shell_parse_args(int argc, char** argv, ShellConfig& cfg) {
             std::fputs(kUsage, stdout);
             shell::SettingsFiles files = shell::settings_files();
             std::printf(
-                "\nSettings a parent makes once: the options above from --window to --data-dir\n"
+                "\nSettings a parent makes once: the options above from --window to --language\n"
                 "and --microphone, one a line without the \"--\" (for example \"voice off\"), in\n"
                 "%s\n"
                 "for the whole machine and in %s for this user.\n"
@@ -103,6 +107,9 @@ int shell_parse_args(int argc, char** argv, ShellConfig& cfg) {
             return 0;
         } else if (arg == "--version") {
             std::printf("letravox %s\n", LETRAVOX_VERSION);
+            return 0;
+        } else if (arg == "--languages") {
+            for (const Language& l : languages()) std::printf("%s %s\n", l.code, l.name);
             return 0;
         }
         const plat::OptionInfo* opt =

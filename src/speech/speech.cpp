@@ -87,8 +87,9 @@ void speech_say(const char* key) {
         speech_clear_load(key_buffer);
         slb_play();
     }
+    // A key is the library's: UTF-8 (a letter beyond ASCII is its capital, "Ł").
     trace_event("say",
-                {{"key", pc_text(key)},
+                {{"key", key},
                  {"result", static_cast<int>(result)},
                  {"bytes", static_cast<unsigned>(slb_bytes_played)},
                  {"ms", static_cast<double>(speaker_bytes_duration_us(slb_bytes_played)) / 1000.0},

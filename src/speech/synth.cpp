@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/language.hpp"
 #include "speech/synth_settings.hpp"
 #include "voice/clear_sound.hpp"
 #include "voice/converter.hpp"
@@ -32,6 +33,11 @@ extern "C" __attribute__((visibility("default"))) void* create_audio_device_obje
 }
 
 namespace {
+
+// The voice of the language the program speaks; English's is the one its recordings were made in.
+const char* synth_voice() {
+    return &language() == &languages()[0] ? SYNTH_SETTINGS.voice : language().voice;
+}
 
 // The converter, with the preset the default voice's speech is made with. Its version goes
 // into the cache's key, so that words kept from another converter are made again.
@@ -60,8 +66,8 @@ std::string speak_here(const std::string& utf8, std::vector<short>& samples, int
     if (rate <= 0) return "the speech synthesiser cannot be started (is espeak-ng-data installed?)";
     espeak_SetSynthCallback(on_samples);
     const SynthSettings& s = SYNTH_SETTINGS;
-    if (espeak_SetVoiceByName(s.voice) != EE_OK)
-        return std::string("the speech synthesiser has no voice ") + s.voice;
+    if (espeak_SetVoiceByName(synth_voice()) != EE_OK)
+        return std::string("the speech synthesiser has no voice ") + synth_voice();
     espeak_SetParameter(espeakRATE, s.rate, 0);
     espeak_SetParameter(espeakPITCH, s.pitch, 0);
     espeak_SetParameter(espeakRANGE, s.range, 0);
@@ -148,7 +154,7 @@ bool synth_built() {
 std::string synth_id() {
     const char* version = espeak_Info(nullptr);
     const SynthSettings& s = SYNTH_SETTINGS;
-    return std::string("espeak-ng ") + (version ? version : "?") + " " + s.voice + " " +
+    return std::string("espeak-ng ") + (version ? version : "?") + " " + synth_voice() + " " +
            std::to_string(s.rate) + "wpm " + std::to_string(s.pitch) + "/" +
            std::to_string(s.range) + " encoder " + std::to_string(VOICE_ENCODER_VERSION);
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/files.hpp"
+#include "platform/language.hpp"
 #include "speech/speech.hpp"
 #include "voice/clear_sound.hpp"
 
@@ -53,11 +54,14 @@ constexpr size_t kMaxFileBytes =
 
 std::string word_cache_dir() {
     // A relative XDG_CACHE_HOME is to be ignored, as for the data folder.
+    std::string dir;
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/')
-        return std::string(xdg) + "/letravox";
-    if (const char* home = std::getenv("HOME"); home && *home == '/')
-        return std::string(home) + "/.cache/letravox";
-    return "";
+        dir = std::string(xdg) + "/letravox";
+    else if (const char* home = std::getenv("HOME"); home && *home == '/')
+        dir = std::string(home) + "/.cache/letravox";
+    // Each language's words apart, as its voice makes them.
+    const std::string lang = language_data_folder();
+    return dir.empty() || lang.empty() ? dir : dir + "/" + lang;
 }
 
 std::string word_cache_path(const std::string& id) {

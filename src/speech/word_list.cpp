@@ -14,6 +14,7 @@
 #include "platform/cp437.hpp"
 #include "platform/datafiles.hpp"
 #include "platform/dosrt.hpp"
+#include "platform/language.hpp"
 
 char word_list[WORD_COUNT][WORD_SLOT_SIZE];
 int16_t word_index;
@@ -112,14 +113,25 @@ bool decode_word(const std::string& raw, bool utf8, std::string& word) {
             uint32_t cp = 0;
             size_t n = cp437::utf8_decode(raw, i, cp);
             if (n == 0) break;  // cut off by the byte limit, past the 19th character
+            if (cp == 0x1E9E && language().sharp_s_capital_ss) cp = 0xDF;  // written SS below
             code = charset::from_unicode(cp);
             i += n;
         } else {
+            // An old list's bytes are code page 437's, whatever letters the language adds in
+            // its line-drawing codes: Ä is read as Ä in a Polish run too.
             code = static_cast<unsigned char>(raw[i]);
+            if (code >= 0x80) code = charset::from_unicode(cp437::unicode[code]);
             i += 1;
         }
         if (!word_code(code)) return false;
-        word += static_cast<char>(charset::to_upper(static_cast<uint8_t>(code)));
+        const uint8_t capital = charset::to_upper(static_cast<uint8_t>(code));
+        if (language().sharp_s_capital_ss && charset::unicode(capital) == 0xDF) {
+            // ß has no capital of its own in such a language: in capitals it is written SS.
+            word += 'S';
+            if (word.size() < WORD_SLOT_SIZE - 1) word += 'S';
+            continue;
+        }
+        word += static_cast<char>(capital);
     }
     return true;
 }
@@ -134,7 +146,7 @@ std::string shown_text(const std::string& raw, bool utf8) {
             n = cp437::utf8_decode(raw, i, cp);
             if (n == 0) break;
         } else if (cp >= 0x80) {
-            cp = charset::unicode(cp);
+            cp = cp437::unicode[cp];
         }
         i += n;
         if (cp < 0x20 || cp == 0x7F) cp = '?';

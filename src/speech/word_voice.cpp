@@ -57,9 +57,17 @@ std::string key_as_word(const std::string& key) {
 }
 
 // The said recording in the trace: what was said, from where, and how long it played.
-void trace_said(const char* text, int result, const char* source, int cached = -1) {
+// A library's key is UTF-8 (`key_utf8`); a word's text is in the PC character set.
+void trace_said(const char* text, int result, const char* source, int cached = -1,
+                bool key_utf8 = false) {
     const double ms = static_cast<double>(speaker_bytes_duration_us(slb_bytes_played)) / 1000.0;
-    if (cached < 0) {
+    if (key_utf8) {
+        trace_event("say", {{"key", text},
+                            {"result", result},
+                            {"bytes", static_cast<unsigned>(slb_bytes_played)},
+                            {"ms", ms},
+                            {"source", source}});
+    } else if (cached < 0) {
         trace_event("say", {{"key", pc_text(text)},
                             {"result", result},
                             {"bytes", static_cast<unsigned>(slb_bytes_played)},
@@ -231,7 +239,7 @@ bool speech_say_if_held(const char* key) {
     if (p.result != SLB_OK) return false;
     speech_clear_load(copy);
     slb_play();
-    trace_said(key, SLB_OK, speech_library_name());
+    trace_said(key, SLB_OK, speech_library_name(), -1, true);
     return true;
 }
 

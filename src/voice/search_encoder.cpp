@@ -23,7 +23,10 @@ constexpr size_t kLevelWindow = 331;
 constexpr double kLoudDb = -20;
 constexpr size_t kPauseGuard = 1657;
 constexpr double kGateCeilingDb = -20;
-constexpr double kPreEmphasis = 0.9;
+// The tilt and the weighting's bandwidth were chosen together on the voice benchmark's two
+// sets (the default voice and 40 new words): each of the nine settings around these heard more
+// than 0.9 and 0.9 did, these the most.
+constexpr double kPreEmphasis = 0.95;
 constexpr double kTargetRms = 0.75;
 constexpr double kGainFloor = 0.1;  // of the loudest stretch: quiet sounds get at most 10x
 constexpr double kGainSmoothing = 0.05;
@@ -32,7 +35,7 @@ constexpr double kTargetClip = 1.5;
 constexpr size_t kLpcWindow = 400;
 constexpr double kLagWindowHz = 60;
 constexpr double kWhiteNoise = 1.0001;
-constexpr double kBandwidthExpansion = 0.9;
+constexpr double kBandwidthExpansion = 0.94;
 
 // What the error is measured over: up to 4.5 kHz, where the playback filter's poles sit, so
 // that the error the search leaves lies above them, where that filter takes it off.

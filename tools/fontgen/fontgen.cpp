@@ -4,8 +4,10 @@
 //   fontgen CONSOLE.psf.gz HERSHEY.jhf OUT.cpp
 //
 // The bitmap font takes, for each code of the PC character set, the glyph that the console
-// font's Unicode table gives for that code's character. The stroked font takes the Hershey
-// glyphs in file order, which for the Roman fonts is ASCII order from the space.
+// font's Unicode table gives for that code's character; and, keyed by Unicode, the console
+// font's glyphs of the Latin letters from U+00C0 to U+017F, for the letters a language adds
+// beyond the PC's set. The stroked font takes the Hershey glyphs in file order, which for the
+// Roman fonts is ASCII order from the space.
 #include <zlib.h>
 
 #include <cstdio>
@@ -73,6 +75,11 @@ const std::map<int, std::vector<unsigned char>> kGreekGlyphs = {
     {238, {0x38, 0x60, 0xC0, 0xF8, 0xC0, 0x60, 0x38, 0x00}},  // epsilon
 };
 
+// The letters beyond the PC's set that the languages' alphabets and words hold: a console font
+// without any of them cannot draw a language, so it is refused.
+constexpr char32_t kNeededLetters[] = U"ØøĄąĆćĘęŁłŃńŚśŹźŻżĞğİıŞşÁÍÓÚÕÃõãÀÂÈÊËÎÏÔÛÙÌÒŒœŸŠšŽž";
+constexpr uint32_t kLatinFirst = 0x00C0, kLatinLast = 0x017F;
+
 void make_bitmap(const char* path, std::ostream& out) {
     std::vector<unsigned char> d = read_gz(path);
     if (d.size() < 4 || d[0] != 0x36 || d[1] != 0x04) fail("not a PSF1 font");
@@ -119,6 +126,29 @@ void make_bitmap(const char* path, std::ostream& out) {
     }
     out << "};\n\n";
     if (missing > 8) fail("too many glyphs missing from the console font");
+
+    // The Latin letters, in Unicode order so that a lookup can halve its way to one. The
+    // multiplication and division signs sit among them and are left out.
+    out << "const LatinGlyph latin_glyphs[] = {\n";
+    int count = 0;
+    for (uint32_t u = kLatinFirst; u <= kLatinLast; ++u) {
+        if (u == 0x00D7 || u == 0x00F7) continue;
+        auto it = glyph_of.find(u);
+        if (it == glyph_of.end()) continue;
+        out << "    {0x" << std::hex << u << std::dec << ", {";
+        for (int r = 0; r < 8; ++r) out << (r ? ", " : "") << int(d[4 + it->second * 8 + r]);
+        out << "}},\n";
+        ++count;
+    }
+    out << "};\nconst int LATIN_GLYPH_COUNT = " << count << ";\n\n";
+    std::string lacking;
+    for (char32_t u : kNeededLetters)
+        if (u && !glyph_of.count(u)) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, " U+%04X", static_cast<unsigned>(u));
+            lacking += hex;
+        }
+    if (!lacking.empty()) fail("the console font lacks letters the languages need:" + lacking);
 }
 
 void make_strokes(const char* path, std::ostream& out) {

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The web build takes what programs of the build machine make (the font data, the default voice)
-# from a desktop build tree: tools/web-build makes one first.
+# The web build takes what programs of the build machine make (the font data, the languages'
+# table, the default voice) from a desktop build tree: tools/web-build makes one first.
 set(LETRAVOX_HOST_BUILD "" CACHE PATH "A desktop build tree whose font data and voice the web build takes")
 if(NOT LETRAVOX_HOST_BUILD)
     message(FATAL_ERROR "The web build needs -DLETRAVOX_HOST_BUILD=DIR, a desktop build tree "
@@ -8,8 +8,9 @@ if(NOT LETRAVOX_HOST_BUILD)
 endif()
 get_filename_component(LETRAVOX_HOST_BUILD "${LETRAVOX_HOST_BUILD}" ABSOLUTE)
 set(LETRAVOX_FONT_DATA ${LETRAVOX_HOST_BUILD}/generated/font_data.cpp)
+set(LETRAVOX_LANGUAGE_TABLE ${LETRAVOX_HOST_BUILD}/generated/language_table.cpp)
 set(LETRAVOX_HOST_DATA ${LETRAVOX_HOST_BUILD}/data)
-foreach(f ${LETRAVOX_FONT_DATA} ${LETRAVOX_HOST_DATA}/banger.slb ${LETRAVOX_HOST_DATA}/abcsong.slb
+foreach(f ${LETRAVOX_FONT_DATA} ${LETRAVOX_LANGUAGE_TABLE} ${LETRAVOX_HOST_DATA}/banger.slb ${LETRAVOX_HOST_DATA}/abcsong.slb
           ${LETRAVOX_HOST_DATA}/alphabet.slb ${LETRAVOX_HOST_DATA}/words1.lib)
     if(NOT EXISTS ${f})
         message(FATAL_ERROR "${f} is missing: build the desktop tree ${LETRAVOX_HOST_BUILD} first")
