@@ -135,12 +135,17 @@ TEST(LanguageVoices, TheToolsCheckFindsEachVoiceWholeAndNamesALetterThatIsMissin
         SCOPED_TRACE(code);
         const std::string d = data_dir(code) + "/";
         const std::string alphabet = lang_dir(code) + "/alphabet.txt";
-        testsupport::ProcessResult ok =
-            slbtool({"check", "--language", code, "--alphabet", alphabet, d + "banger.slb",
-                     d + "abcsong.slb", d + "alphabet.slb"});
-        EXPECT_EQ(ok.exit_code, 0) << ok.out << ok.err;
-        EXPECT_EQ(ok.out.find("missing"), std::string::npos) << ok.out;
-        EXPECT_NE(ok.out.find("alphabet.slb in " + code), std::string::npos) << ok.out;
+        // The letters from the program's table, and from the language's alphabet file.
+        for (const std::vector<std::string>& letters :
+             {std::vector<std::string>{}, std::vector<std::string>{"--alphabet", alphabet}}) {
+            std::vector<std::string> args = {"check", "--language", code};
+            args.insert(args.end(), letters.begin(), letters.end());
+            args.insert(args.end(), {d + "banger.slb", d + "abcsong.slb", d + "alphabet.slb"});
+            testsupport::ProcessResult ok = slbtool(args);
+            EXPECT_EQ(ok.exit_code, 0) << ok.out << ok.err;
+            EXPECT_EQ(ok.out.find("missing"), std::string::npos) << ok.out;
+            EXPECT_NE(ok.out.find("alphabet.slb in " + code), std::string::npos) << ok.out;
+        }
     }
     // A voice that lacks one letter of its own, and English's check of it, which asks for A to
     // Z and the English words instead.

@@ -555,24 +555,25 @@ int cmd_check(const std::vector<std::string>& args) {
     if (libs.empty()) return usage_error("check needs at least one library");
     if (language_code.empty() && (!alphabet_file.empty() || !words_file.empty()))
         return usage_error("--alphabet and --words are for a language's voice: give --language");
-    // A language's letters: its alphabet file's, or those of the program's table.
+    // A language's letters: those of the program's table, or of an alphabet file. Its words
+    // are keyed by the list's own text (German's FUß as FUß, though it is shown as FUSS).
     std::vector<std::string> letters;
+    const Language* known = language_code.empty() ? nullptr : language_find(language_code);
     if (!alphabet_file.empty()) {
         if (!read_alphabet(alphabet_file, letters)) return error("cannot read " + alphabet_file);
         if (letters.empty()) return error(alphabet_file + " holds no letter");
-    } else if (!language_code.empty()) {
-        const Language* l = language_find(language_code);
-        if (!l) {
-            std::string known;
-            for (const Language& k : languages())
-                known += std::string(known.empty() ? "" : ", ") + k.code;
-            return error("the program does not know the language " + language_code + " (" + known +
-                         "); give its letters with --alphabet");
+    } else if (known) {
+        for (uint32_t cp : known->alphabet) {
+            std::string letter;
+            cp437::append_utf8(cp, letter);
+            letters.push_back(letter);
         }
-        language_select(l->code);
-        for (uint32_t cp : l->alphabet)
-            letters.push_back(
-                charset::to_utf8(std::string(1, static_cast<char>(charset::from_unicode(cp)))));
+    } else if (!language_code.empty()) {
+        std::string codes;
+        for (const Language& k : languages())
+            codes += std::string(codes.empty() ? "" : ", ") + k.code;
+        return error("the program does not know the language " + language_code + " (" + codes +
+                     "); give its letters with --alphabet");
     }
     int status = 0;
     for (const std::string& path : libs) {
