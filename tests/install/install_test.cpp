@@ -75,6 +75,20 @@ TEST(Installed, FindsItsDataFromAnyFolderAndTheParentsFilesWin) {
     ASSERT_TRUE(fs::exists(program)) << log;
     for (const char* name : {"banger.slb", "abcsong.slb", "alphabet.slb", "words1.lib"})
         EXPECT_TRUE(fs::is_regular_file(data + "/" + name)) << name << " not installed";
+    // Each other language's voice and word list, in its folder, as the build made them.
+    std::stringstream languages(VOICE_LANGUAGES);
+    for (std::string code; std::getline(languages, code, ',');) {
+        if (code.empty()) continue;
+        for (const char* name : {"banger.slb", "abcsong.slb", "alphabet.slb", "banger.clear.opus",
+                                 "abcsong.clear.opus", "alphabet.clear.opus", "words1.lib"}) {
+            const std::string file = code + "/" + name;
+            const std::string installed = testsupport::read_file(data + "/" + file);
+            EXPECT_FALSE(installed.empty()) << file << " not installed";
+            EXPECT_TRUE(installed ==
+                        testsupport::read_file(std::string(LETRAVOX_BUILD_DIR) + "/data/" + file))
+                << file << " not installed as built";
+        }
+    }
 
     // What the default voice's HI holds, as the build's own program reads it.
     RunOptions defaults;

@@ -7,6 +7,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "speech/slb_directory.hpp"
 #include "speech/synth.hpp"
@@ -23,41 +26,54 @@ std::vector<uint8_t> bytes(size_t n, uint8_t seed) {
     return b;
 }
 
-TEST(ClearVoice, EveryItemOfTheDefaultVoiceHasACompanionOfItsOwnLength) {
-    size_t total = 0;
-    for (const char* lib : {"banger.slb", "abcsong.slb", "alphabet.slb"}) {
-        const std::string path = std::string(VOICE_DATA_DIR) + "/" + lib;
-        int fd = ::open(path.c_str(), O_RDONLY);
-        ASSERT_GE(fd, 0) << path;
-        SlbDirectory dir;
-        ASSERT_EQ(slb_read_directory(fd, dir, 1000), SLB_OK);
-        ClearCompanion c;
-        const std::string cpath = clear_companion_path(path);
-        ASSERT_EQ(c.open(cpath), "");
-        struct stat st {};
-        ASSERT_EQ(::stat(cpath.c_str(), &st), 0);
-        total += static_cast<size_t>(st.st_size);
-        ASSERT_FALSE(dir.entries.empty());
-        for (const SlbListedEntry& e : dir.entries) {
-            std::vector<uint8_t> packed(SPEECH_BUFFER_SIZE), bits(SPEECH_BUFFER_SIZE);
-            SlbItemHeader h;
-            uint16_t n = 0;
-            ASSERT_EQ(slb_read_item(fd, e.item_offset, h, packed.data(), bits.data(), n), SLB_OK);
-            std::vector<float> s;
-            ASSERT_EQ(c.read(e.name, n, s), "") << lib << " " << e.name;
-            // The same time as the bits, to the nearest sample.
-            EXPECT_NEAR(static_cast<double>(s.size()) / CLEAR_RATE, n * 8 / SPEAKER_SAMPLE_RATE,
-                        0.5 / CLEAR_RATE)
-                << e.name;
-            double energy = 0;
-            for (float v : s) energy += double(v) * v;
-            EXPECT_GT(energy / static_cast<double>(s.size()), 1e-4) << e.name << " is silent";
-            // Asked for with another length, it is not this item's.
-            EXPECT_NE(c.read(e.name, n + 1u, s), "");
+// The voices the build makes: the default voice, and each other language's in its folder.
+std::vector<std::string> voice_folders() {
+    std::vector<std::string> folders = {""};
+    std::stringstream ss(VOICE_LANGUAGES);
+    for (std::string code; std::getline(ss, code, ',');)
+        if (!code.empty()) folders.push_back(code + "/");
+    return folders;
+}
+
+TEST(ClearVoice, EveryItemOfEachVoiceHasACompanionOfItsOwnLength) {
+    for (const std::string& folder : voice_folders()) {
+        SCOPED_TRACE(folder);
+        size_t total = 0;
+        for (const char* lib : {"banger.slb", "abcsong.slb", "alphabet.slb"}) {
+            const std::string path = std::string(VOICE_DATA_DIR) + "/" + folder + lib;
+            int fd = ::open(path.c_str(), O_RDONLY);
+            ASSERT_GE(fd, 0) << path;
+            SlbDirectory dir;
+            ASSERT_EQ(slb_read_directory(fd, dir, 1000), SLB_OK);
+            ClearCompanion c;
+            const std::string cpath = clear_companion_path(path);
+            ASSERT_EQ(c.open(cpath), "");
+            struct stat st {};
+            ASSERT_EQ(::stat(cpath.c_str(), &st), 0);
+            total += static_cast<size_t>(st.st_size);
+            ASSERT_FALSE(dir.entries.empty());
+            for (const SlbListedEntry& e : dir.entries) {
+                std::vector<uint8_t> packed(SPEECH_BUFFER_SIZE), bits(SPEECH_BUFFER_SIZE);
+                SlbItemHeader h;
+                uint16_t n = 0;
+                ASSERT_EQ(slb_read_item(fd, e.item_offset, h, packed.data(), bits.data(), n),
+                          SLB_OK);
+                std::vector<float> s;
+                ASSERT_EQ(c.read(e.name, n, s), "") << lib << " " << e.name;
+                // The same time as the bits, to the nearest sample.
+                EXPECT_NEAR(static_cast<double>(s.size()) / CLEAR_RATE, n * 8 / SPEAKER_SAMPLE_RATE,
+                            0.5 / CLEAR_RATE)
+                    << e.name;
+                double energy = 0;
+                for (float v : s) energy += double(v) * v;
+                EXPECT_GT(energy / static_cast<double>(s.size()), 1e-4) << e.name << " is silent";
+                // Asked for with another length, it is not this item's.
+                EXPECT_NE(c.read(e.name, n + 1u, s), "");
+            }
+            ::close(fd);
         }
-        ::close(fd);
+        EXPECT_LE(total, 400u * 1024);
     }
-    EXPECT_LE(total, 400u * 1024);
 }
 
 class ClearFacade : public SpeechTest {

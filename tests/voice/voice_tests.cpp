@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -386,3 +387,37 @@ TEST(VoiceTool, CheckFindsNothingMissingInTheDefaultVoiceAndNamesWhatIsMissingEl
     ToolRun as = slbtool({"check", "--as", "abcsong.slb", dir.path() + "/Banger.slb"});
     EXPECT_NE(as.out.find("\"abcsong\""), std::string::npos) << as.out;
 }
+
+#if VOICEGEN_LIBRARY
+TEST(VoiceGenerator, SaysAndSingsTheSameByTheSynthesisersLibraryAsByItsProgram) {
+    // A few phrases (one beyond code page 437) and a short song, in English's voice and a
+    // language's: the libraries must be the same, byte for byte, however the synthesiser ran.
+    TempDir dir;
+    dir.write("phrases.tsv",
+              "banger.slb\tHI\tHi!\nalphabet.slb\t\xC5\x81\t\xC5\x81\n"
+              "alphabet.slb\tspell\tSpell the word.\n");
+    dir.write("song.tsv", "tempo\t100\nA\tF3\t1\nB\tC4\t1\nC\tA3\t2\n");
+    for (const char* voice : {"en-us", "pl"}) {
+        SCOPED_TRACE(voice);
+        std::map<std::string, std::string> made[2];
+        const char* modes[] = {"library", "command"};
+        for (int m = 0; m < 2; ++m) {
+            const std::string out = dir.path() + "/" + voice + "-" + modes[m];
+            testsupport::ProcessOptions opt;
+            opt.merge_output = true;
+            const testsupport::ProcessResult r = testsupport::run_process(
+                {VOICEGEN_BINARY, "--voice", voice, "--synth", modes[m], "--phrases",
+                 dir.path() + "/phrases.tsv", "--song", dir.path() + "/song.tsv", "--out", out,
+                 "--work", out + "-work"},
+                opt);
+            ASSERT_EQ(r.exit_code, 0) << r.out;
+            for (const char* lib : {"banger.slb", "abcsong.slb", "alphabet.slb"})
+                made[m][lib] = testsupport::read_file(out + "/" + lib);
+        }
+        for (const auto& [lib, bytes] : made[0]) {
+            EXPECT_GT(bytes.size(), 300u) << lib;
+            EXPECT_TRUE(bytes == made[1][lib]) << lib << " differs";
+        }
+    }
+}
+#endif

@@ -7,7 +7,7 @@
 //   slbtool list LIB
 //   slbtool extract LIB KEY OUT.wav | slbtool extract LIB --all DIR   [--rate HZ] [--volume N]
 //                 [--sound speaker|clear]
-//   slbtool check [--as NAME] LIB...
+//   slbtool check [--as NAME] [--language CODE [--alphabet FILE] [--words LIST]] LIB...
 //   slbtool play LIB KEY [--volume N] [--sound speaker|clear]
 //   slbtool words LIST [OUT.slb] [--no-clear]
 //
@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/catalogue.hpp"
+#include "platform/charset.hpp"
 #include "platform/conio.hpp"
 #include "platform/cp437.hpp"
 #include "platform/datafiles.hpp"
@@ -78,6 +79,11 @@ const char* const kUsage = tr_mark(
     "  check [--as NAME] LIB...      the keys the program says from each library that it lacks\n"
     "                                (the library is known by its file name, or by --as NAME:\n"
     "                                banger.slb, abcsong.slb or alphabet.slb)\n"
+    "      --language CODE           a language's voice (de, pl ...): alphabet.slb's letters are\n"
+    "                                that language's and its words those of its word list\n"
+    "      --alphabet FILE           the language's letters, a capital a line (# a comment),\n"
+    "                                for a language the program does not list\n"
+    "      --words LIST              its word list (else words1.lib beside the library)\n"
     "  play LIB KEY [--volume N] [--sound S]\n"
     "                                plays a recording as the program plays it\n"
     "  words LIST [OUT.slb]          the words of a word list (words1.lib) that the voice has\n"
@@ -507,25 +513,80 @@ int cmd_extract(const std::vector<std::string>& args) {
     return 0;
 }
 
+// The letters of an alphabet file: a capital a line, in UTF-8; # starts a comment line.
+bool read_alphabet(const std::string& path, std::vector<std::string>& letters) {
+    std::ifstream in(path);
+    if (!in) return false;
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        letters.push_back(line);
+    }
+    return true;
+}
+
+// The keys of a word list's words, as the program says them: each word in UTF-8. A word of a
+// character the set lacks is kept in the list's own UTF-8, which is the key the language's
+// voice holds it by.
+bool word_list_keys(const std::string& path, std::vector<std::string>& keys) {
+    WordListFile list;
+    if (!read_word_list(path, list)) return false;
+    for (const std::string& w : list.words)
+        if (!w.empty()) keys.push_back(charset::to_utf8(w));
+    for (const WordListFile::LeftOut& l : list.left_out)
+        if (!l.text.empty()) keys.push_back(l.text);
+    return true;
+}
+
 int cmd_check(const std::vector<std::string>& args) {
-    std::string as;
+    std::string as, language_code, alphabet_file, words_file;
     std::vector<std::string> libs;
     for (size_t i = 0; i < args.size(); ++i) {
+        auto value = [&](std::string& to) {
+            if (i + 1 >= args.size()) return false;
+            to = args[++i];
+            return true;
+        };
         if (args[i] == "--as") {
-            if (i + 1 >= args.size()) return usage_error("--as needs a library name");
-            as = args[++i];
+            if (!value(as)) return usage_error("--as needs a library name");
+        } else if (args[i] == "--language") {
+            if (!value(language_code)) return usage_error("--language needs a code");
+        } else if (args[i] == "--alphabet") {
+            if (!value(alphabet_file)) return usage_error("--alphabet needs a file");
+        } else if (args[i] == "--words") {
+            if (!value(words_file)) return usage_error("--words needs a word list");
         } else {
             libs.push_back(args[i]);
         }
     }
     if (libs.empty()) return usage_error("check needs at least one library");
+    if (language_code.empty() && (!alphabet_file.empty() || !words_file.empty()))
+        return usage_error("--alphabet and --words are for a language's voice: give --language");
+    // A language's letters: those of the program's table, or of an alphabet file. Its words
+    // are keyed by the list's own text (German's FUß as FUß, though it is shown as FUSS).
+    std::vector<std::string> letters;
+    const Language* known = language_code.empty() ? nullptr : language_find(language_code);
+    if (!alphabet_file.empty()) {
+        if (!read_alphabet(alphabet_file, letters)) return error("cannot read " + alphabet_file);
+        if (letters.empty()) return error(alphabet_file + " holds no letter");
+    } else if (known) {
+        for (uint32_t cp : known->alphabet) {
+            std::string letter;
+            cp437::append_utf8(cp, letter);
+            letters.push_back(letter);
+        }
+    } else if (!language_code.empty()) {
+        std::string codes;
+        for (const Language& k : languages())
+            codes += std::string(codes.empty() ? "" : ", ") + k.code;
+        return error("the program does not know the language " + language_code + " (" + codes +
+                     "); give its letters with --alphabet");
+    }
     int status = 0;
     for (const std::string& path : libs) {
         std::string name = as;
-        if (name.empty()) {
-            const size_t slash = path.rfind('/');
-            name = slash == std::string::npos ? path : path.substr(slash + 1);
-        }
+        const size_t slash = path.rfind('/');
+        if (name.empty()) name = slash == std::string::npos ? path : path.substr(slash + 1);
         const SpeechLibraryKeys* wanted = nullptr;
         for (const SpeechLibraryKeys& k : SPEECH_LIBRARY_KEYS)
             if (strcasecmp(k.library, name.c_str()) == 0) wanted = &k;
@@ -536,26 +597,55 @@ int cmd_check(const std::vector<std::string>& args) {
                         path.c_str());
             continue;
         }
+        std::vector<std::string> keys(wanted->keys.begin(), wanted->keys.end());
+        std::string whose = wanted->library;
+        if (!language_code.empty() && strcasecmp(wanted->library, "alphabet.slb") == 0) {
+            // The language's letters and words in place of English's; the prompts stay.
+            const std::string list =
+                !words_file.empty()
+                    ? words_file
+                    : (slash == std::string::npos ? std::string("") : path.substr(0, slash + 1)) +
+                          "words1.lib";
+            keys = letters;
+            if (!word_list_keys(list, keys)) {
+                status = 1;
+                std::printf("%s: cannot read the word list %s (name it with --words)\n",
+                            path.c_str(), list.c_str());
+                continue;
+            }
+            keys.insert(keys.end(), std::begin(ALPHABET_PROMPT_KEYS),
+                        std::end(ALPHABET_PROMPT_KEYS));
+            whose += " in " + language_code;
+        }
+        // Each key once, as the program says a letter that is also a word once.
+        std::vector<std::string> unique;
+        for (const std::string& k : keys)
+            if (std::find_if(unique.begin(), unique.end(), [&](const std::string& u) {
+                    return slb_normalise_key(u) == slb_normalise_key(k);
+                }) == unique.end())
+                unique.push_back(k);
         // A library that cannot be opened lacks everything: the list of what to record.
         SlbLibrary lib;
         std::string err = lib.open(path);
         if (!err.empty()) std::printf("%s\n", err.c_str());
         std::vector<std::string> missing;
-        for (const char* key : wanted->keys) {
+        for (const std::string& key : unique) {
             std::vector<uint8_t> bits;
             if (!err.empty() || !lib.load(key, bits).empty()) missing.push_back(key);
         }
         if (missing.empty()) {
             std::printf(
-                tr_n("%s: all %zu keys the program says from %s are there\n",
-                     "%s: all %zu keys the program says from %s are there\n", wanted->keys.size()),
-                path.c_str(), wanted->keys.size(), wanted->library);
+                tr_n("%s: all %zu keys the program says from %s are there
+",
+                     "%s: all %zu keys the program says from %s are there
+", unique.size()),
+                path.c_str(), unique.size(), whose.c_str());
         } else {
             status = 1;
             std::printf(tr_n("%s: %zu of the %zu keys the program says from %s are missing:",
                              "%s: %zu of the %zu keys the program says from %s are missing:",
                              missing.size()),
-                        path.c_str(), missing.size(), wanted->keys.size(), wanted->library);
+                        path.c_str(), missing.size(), unique.size(), whose.c_str());
             for (const std::string& k : missing) std::printf(" \"%s\"", k.c_str());
             std::printf("\n");
         }

@@ -2,20 +2,26 @@
 // Build-time generator of the default voice.
 //
 //   voicegen --phrases PHRASES.tsv --song SONG.tsv --out DIR --work DIR
-//            [--espeak PROGRAM] [--sox PROGRAM]
+//            [--voice VOICE] [--espeak PROGRAM] [--sox PROGRAM] [--synth command|library]
 //
 // Each phrase is spoken by the speech synthesiser, with the settings the program makes words
-// with (speech/synth_settings.hpp); the alphabet song is sung from its note table one syllable
+// with (speech/synth_settings.hpp), in their voice or in VOICE (a language's: "de", "pl" ...);
+// the alphabet song is sung from its note table one syllable
 // at a time: the synthesiser speaks the syllable in a monotone near its note, the pitch is
 // measured and corrected to the note exactly, and the syllable is stretched to its length. The
 // recordings are then converted and packed into the three libraries in the out folder, each
 // with its clear sound companion. The work
 // folder keeps the synthesiser's own WAVs and a list of them (items.tsv) for the voice benchmark.
 //
+// The synthesiser runs afresh for each recording: by its command line, or (--synth library, the
+// default where the build has the synthesiser's library) by its library in a forked process,
+// which gives the same samples for less of the machine's time.
+//
 // Same inputs, same bytes: the synthesiser is deterministic, the sound editor runs with its
 // repeatable random numbers and no dither, and the conversion is plain arithmetic.
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,13 +40,19 @@
 #include "voice/converter.hpp"
 #include "voice/slb_writer.hpp"
 
+#if LETRAVOX_VOICEGEN_LIBRARY
+#include <espeak-ng/speak_lib.h>
+#include <sndfile.h>
+#endif
+
 extern char** environ;
 
 namespace {
 
-// The sung voice: a light voice that the synthesiser speaks in a monotone inside a prosody
-// range of 0; its pitch setting moves that monotone over about 113 to 306 Hz.
-constexpr const char* kSongVoice = "en-us+f3";
+// The sung voice is the spoken one with this light variant, which the synthesiser speaks in a
+// monotone inside a prosody range of 0; its pitch setting moves that monotone over about 113 to
+// 306 Hz, whatever the language.
+constexpr const char* kSongVariant = "+f3";
 constexpr double kPitchLow = 113, kPitchHigh = 306;
 
 [[noreturn]] void fail(const std::string& msg) {
@@ -62,6 +74,94 @@ void run(const std::vector<std::string>& args) {
         for (const std::string& a : args) cmd += (cmd.empty() ? "" : " ") + a;
         fail("failed: " + cmd);
     }
+}
+
+// How the synthesiser is run: its command line, a program for each recording; or, where the
+// build has its library, the library in a process forked for each recording, which gives the
+// same samples without starting the program (and loading its many libraries) each time.
+enum class Synth { command, library };
+Synth synth_mode = LETRAVOX_VOICEGEN_LIBRARY ? Synth::library : Synth::command;
+
+#if LETRAVOX_VOICEGEN_LIBRARY
+std::vector<short> said;
+int on_samples(short* wav, int n, espeak_EVENT*) {
+    if (wav && n > 0) said.insert(said.end(), wav, wav + n);
+    return 0;
+}
+
+// What the command line does with the arguments voicegen gives it (-v -s -p -a -g -k -m -w and
+// the text), done in a child: the synthesiser fresh from its start each time, as a program's.
+void speak_in_library(const std::vector<std::string>& args) {
+    static int rate = 0;
+    if (rate == 0) {
+        // Started once; each child takes it as it is after starting.
+        rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+        if (rate <= 0) fail("the synthesiser's library cannot be started");
+        espeak_SetSynthCallback(on_samples);
+    }
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) fail("cannot fork");
+    if (pid == 0) {
+        std::string voice = "en", wav, text;
+        unsigned flags = espeakCHARS_AUTO | espeakPHONEMES | espeakENDPAUSE;
+        std::vector<std::pair<espeak_PARAMETER, int>> params;
+        for (size_t i = 1; i < args.size(); ++i) {
+            const std::string& a = args[i];
+            const bool has_value = i + 1 < args.size();
+            if (a == "-m") {
+                flags |= espeakSSML;
+            } else if (a == "-v" && has_value) {
+                voice = args[++i];
+            } else if (a == "-w" && has_value) {
+                wav = args[++i];
+            } else if ((a == "-s" || a == "-p" || a == "-a" || a == "-g" || a == "-k") &&
+                       has_value) {
+                const espeak_PARAMETER p = a == "-s"   ? espeakRATE
+                                           : a == "-p" ? espeakPITCH
+                                           : a == "-a" ? espeakVOLUME
+                                           : a == "-g" ? espeakWORDGAP
+                                                       : espeakCAPITALS;
+                params.push_back({p, std::atoi(args[++i].c_str())});
+            } else if (i + 1 == args.size()) {
+                text = a;
+            } else {
+                std::fprintf(stderr, "voicegen: the synthesiser's library is not given %s\n",
+                             a.c_str());
+                _exit(1);
+            }
+        }
+        if (espeak_SetVoiceByName(voice.c_str()) != EE_OK) {
+            std::fprintf(stderr, "voicegen: no synthesiser voice %s\n", voice.c_str());
+            _exit(1);
+        }
+        for (auto [p, v] : params) espeak_SetParameter(p, v, 0);
+        if (espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, flags, nullptr,
+                         nullptr) != EE_OK ||
+            espeak_Synchronize() != EE_OK)
+            _exit(1);
+        SF_INFO info{};
+        info.samplerate = rate;
+        info.channels = 1;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE* f = sf_open(wav.c_str(), SFM_WRITE, &info);
+        if (!f) _exit(1);
+        const auto n = static_cast<sf_count_t>(said.size());
+        const bool ok = sf_write_short(f, said.data(), n) == n;
+        _exit(sf_close(f) == 0 && ok ? 0 : 1);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        fail("the synthesiser's library failed on: " + args.back());
+}
+#endif
+
+// Says a text as the synthesiser's command line `args` would.
+void speak(const std::vector<std::string>& args) {
+#if LETRAVOX_VOICEGEN_LIBRARY
+    if (synth_mode == Synth::library) return speak_in_library(args);
+#endif
+    run(args);
 }
 
 std::vector<std::vector<std::string>> read_table(const std::string& path) {
@@ -111,14 +211,42 @@ double measure_f0(const Audio& a) {
     const auto min_lag = static_cast<size_t>(a.rate / 450),
                max_lag = static_cast<size_t>(a.rate / 70);
     const std::vector<float>& x = a.samples;
+    // Only frames above a twentieth of the loudest count, so the loudest is found first and
+    // the quiet ones are not searched for a period at all.
+    std::vector<double> energy;
     double max_energy = 0;
-    std::vector<std::pair<double, double>> frames;  // energy, f0
     for (size_t start = 0; start + frame + max_lag < x.size(); start += hop) {
         double e0 = 0;
         for (size_t i = 0; i < frame; ++i) e0 += double(x[start + i]) * x[start + i];
+        energy.push_back(e0);
+        max_energy = std::max(max_energy, e0);
+    }
+    std::vector<double> f0s;
+    std::vector<double> r(max_lag + 2, 0);
+    for (size_t k = 0; k < energy.size(); ++k) {
+        const double e0 = energy[k];
+        if (!(e0 > 0.05 * max_energy)) continue;
+        const size_t start = k * hop;
         double best = 0, best_lag = 0;
-        std::vector<double> r(max_lag + 2, 0);
-        for (size_t lag = min_lag; lag <= max_lag + 1; ++lag) {
+        // Four lags at a time, each summed in the order of its samples as one lag alone
+        // would be: the same sums, which the processor can add side by side.
+        constexpr size_t kLags = 4;
+        size_t lag = min_lag;
+        for (; lag + kLags - 1 <= max_lag + 1; lag += kLags) {
+            double c[kLags] = {}, e1[kLags] = {};
+            const float* w = x.data() + start;
+            const float* y = w + lag;
+            for (size_t i = 0; i < frame; ++i) {
+                const double xi = w[i];
+                for (size_t k = 0; k < kLags; ++k) {
+                    c[k] += xi * y[i + k];
+                    e1[k] += double(y[i + k]) * y[i + k];
+                }
+            }
+            for (size_t k = 0; k < kLags; ++k)
+                r[lag + k] = (e0 > 0 && e1[k] > 0) ? c[k] / std::sqrt(e0 * e1[k]) : 0;
+        }
+        for (; lag <= max_lag + 1; ++lag) {
             double c = 0, e1 = 0;
             for (size_t i = 0; i < frame; ++i) {
                 c += double(x[start + i]) * x[start + i + lag];
@@ -140,12 +268,8 @@ double measure_f0(const Audio& a) {
                 break;
             }
         }
-        max_energy = std::max(max_energy, e0);
-        if (best > 0.7 && best_lag > 0) frames.push_back({e0, a.rate / best_lag});
+        if (best > 0.7 && best_lag > 0) f0s.push_back(a.rate / best_lag);
     }
-    std::vector<double> f0s;
-    for (auto [e, f] : frames)
-        if (e > 0.05 * max_energy) f0s.push_back(f);
     if (f0s.empty()) return 0;
     std::sort(f0s.begin(), f0s.end());
     return f0s[f0s.size() / 2];
@@ -173,7 +297,7 @@ std::string fmt(double v) {
 
 // Sings the song into one recording at the synthesiser's rate.
 std::string make_song(const std::string& song_tsv, const std::string& work,
-                      const std::string& espeak, const std::string& sox) {
+                      const std::string& voice, const std::string& espeak, const std::string& sox) {
     double bpm = 0;
     struct Syllable {
         std::string text;
@@ -207,8 +331,8 @@ std::string make_song(const std::string& song_tsv, const std::string& work,
         // The pitch setting is only roughly linear: a second try from the measured pitch
         // leaves less for the correction to shift, which keeps the voice natural.
         for (int attempt = 0; attempt < 2; ++attempt) {
-            run({espeak, "-v", kSongVoice, "-m", "-s", speed, "-p", std::to_string(p), "-w", raw,
-                 "<speak><prosody range=\"0\">" + s.text + "</prosody></speak>"});
+            speak({espeak, "-v", voice + kSongVariant, "-m", "-s", speed, "-p", std::to_string(p),
+                   "-w", raw, "<speak><prosody range=\"0\">" + s.text + "</prosody></speak>"});
             a = load(raw);
             trim(a);
             f0 = measure_f0(a);
@@ -252,6 +376,7 @@ std::string make_song(const std::string& song_tsv, const std::string& work,
 
 int main(int argc, char** argv) {
     std::string phrases, song, out_dir, work, espeak = "espeak-ng", sox = "sox";
+    std::string voice = SYNTH_SETTINGS.voice;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -266,11 +391,23 @@ int main(int argc, char** argv) {
             out_dir = value();
         else if (a == "--work")
             work = value();
+        else if (a == "--voice")
+            voice = value();
         else if (a == "--espeak")
             espeak = value();
         else if (a == "--sox")
             sox = value();
-        else
+        else if (a == "--synth") {
+            const std::string m = value();
+            if (m == "command")
+                synth_mode = Synth::command;
+            else if (m == "library" && LETRAVOX_VOICEGEN_LIBRARY)
+                synth_mode = Synth::library;
+            else
+                fail("--synth takes command" +
+                     std::string(LETRAVOX_VOICEGEN_LIBRARY ? " or library" : "") +
+                     " (this build has no synthesiser's library)");
+        } else
             fail("unknown argument " + a);
     }
     if (phrases.empty() || song.empty() || out_dir.empty() || work.empty())
@@ -288,32 +425,46 @@ int main(int argc, char** argv) {
     items << "# library\tkey\ttext\twav\n";
     // The spoken items by the search, which the voice benchmark recognises best; the song by
     // the threshold, which keeps its notes in tune.
-    auto add = [&](const std::string& lib, const std::string& key, const std::string& wav,
-                   ConvertUse use) {
+    // A text said in more than one place (a banger's word that is also a word of the list) is
+    // spoken and converted once: the same recording gives the same bits.
+    struct Made {
+        std::string wav;
+        std::vector<uint8_t> bits;
+        std::vector<float> clear;
+    };
+    std::map<std::string, Made> made;
+    auto add = [&](const std::string& lib, const std::string& key, const Made& m) {
         if (!entries.count(lib)) libraries.push_back(lib);
-        SlbEntry e{key, {}};
-        ClearItem c{key, 0, {}};
-        std::string err =
-            convert_with_clear(load(wav), convert_options_for(use), e.bits, c.samples);
+        clear[lib].push_back({key, m.bits.size(), m.clear});
+        entries[lib].push_back({key, m.bits});
+    };
+    auto convert = [](const std::string& key, const std::string& wav, ConvertUse use) {
+        Made m{wav, {}, {}};
+        std::string err = convert_with_clear(load(wav), convert_options_for(use), m.bits, m.clear);
         if (!err.empty()) fail(key + ": " + err);
-        c.nbytes = e.bits.size();
-        clear[lib].push_back(std::move(c));
-        entries[lib].push_back(std::move(e));
+        return m;
     };
 
+    std::vector<std::string> flags = synth_command_line_flags();
+    for (size_t f = 0; f + 1 < flags.size(); ++f)
+        if (flags[f] == "-v") flags[f + 1] = voice;
     int n = 0;
     for (const auto& row : read_table(phrases)) {
         if (row.size() != 3) fail(phrases + ": a line is not library, key, text");
-        const std::string wav = work + "/item_" + std::to_string(n++) + ".wav";
-        std::vector<std::string> args = {espeak};
-        for (const std::string& flag : synth_command_line_flags()) args.push_back(flag);
-        args.insert(args.end(), {"-w", wav, row[2]});
-        run(args);
-        add(row[0], row[1], wav, ConvertUse::speech);
-        items << row[0] << '\t' << row[1] << '\t' << row[2] << '\t' << wav << '\n';
+        auto it = made.find(row[2]);
+        if (it == made.end()) {
+            const std::string wav = work + "/item_" + std::to_string(n++) + ".wav";
+            std::vector<std::string> args = {espeak};
+            for (const std::string& flag : flags) args.push_back(flag);
+            args.insert(args.end(), {"-w", wav, row[2]});
+            speak(args);
+            it = made.emplace(row[2], convert(row[1], wav, ConvertUse::speech)).first;
+        }
+        add(row[0], row[1], it->second);
+        items << row[0] << '\t' << row[1] << '\t' << row[2] << '\t' << it->second.wav << '\n';
     }
-    const std::string song_wav = make_song(song, work, espeak, sox);
-    add("abcsong.slb", "abcsong", song_wav, ConvertUse::song);
+    const std::string song_wav = make_song(song, work, voice, espeak, sox);
+    add("abcsong.slb", "abcsong", convert("abcsong", song_wav, ConvertUse::song));
     items << "abcsong.slb\tabcsong\t(the alphabet song)\t" << song_wav << '\n';
 
     for (const std::string& lib : libraries) {
