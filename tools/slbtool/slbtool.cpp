@@ -635,10 +635,8 @@ int cmd_check(const std::vector<std::string>& args) {
         }
         if (missing.empty()) {
             std::printf(
-                tr_n("%s: all %zu keys the program says from %s are there
-",
-                     "%s: all %zu keys the program says from %s are there
-", unique.size()),
+                tr_n("%s: all %zu keys the program says from %s are there\n",
+                     "%s: all %zu keys the program says from %s are there\n", unique.size()),
                 path.c_str(), unique.size(), whose.c_str());
         } else {
             status = 1;
