@@ -491,10 +491,10 @@ int main(int argc, char** argv) {
         langs.push_back({f[0], f[1], f[2], {}, {}, {}, false});
     }
     if (langs.empty() || langs[0].code != "en") error(list, "English (en) is not first");
-    for (const auto& [code, file] : text_files)
+    for (const auto& text : text_files)
         if (std::none_of(langs.begin(), langs.end(),
-                         [&](const Language& l) { return l.code == code; }))
-            error(file, "no language " + code);
+                         [&](const Language& l) { return l.code == text.first; }))
+            error(text.second, "no language " + text.first);
 
     for (Language& lang : langs) {
         const icu::Locale loc(lang.code.c_str());
