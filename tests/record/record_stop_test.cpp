@@ -93,10 +93,10 @@ struct InterruptedSave {
 TEST(RecordStop, TwoSignalsDuringASaveLetItFinishAndLeaveNoTemporaryFile) {
     for (int second : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(second));
-        // Each sync takes a quarter of a second (the item's two libraries, each with its
-        // takes, are two seconds of them), so that the signals come while the first
-        // temporary file is there.
-        InterruptedSave run(250, second);
+        // Each sync takes a tenth of a second, so that the signals come while the first
+        // temporary file is there, and the whole save (the item's two libraries with their
+        // takes and companions) still ends well within the grace on a loaded machine.
+        InterruptedSave run(100, second);
         run.expect_clean_stop();
         // The save went on to its end: the item's libraries and their takes have their names.
         for (const char* name : {"alphabet.slb", "banger.slb"}) {
