@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The real program in another language with the voices the build made: a word of the list said
+// by the voice's recording of it, whatever the screen writes for it; the song from the
+// language's own library.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "slbtool/slb_library.hpp"
+#include "support/headless_run.hpp"
+
+namespace fs = std::filesystem;
+using testsupport::RunOptions;
+using testsupport::RunResult;
+using testsupport::TempDir;
+
+namespace {
+
+std::string data_dir(const std::string& code) {
+    return std::string(LETRAVOX_BUILD_DIR) + "/data/" + code;
+}
+
+bool built(const std::string& code) {
+    std::stringstream ss(LETRAVOX_VOICE_LANGUAGES);
+    for (std::string c; std::getline(ss, c, ',');)
+        if (c == code) return true;
+    return false;
+}
+
+// A word list of one word beside the language's voice; see and spell says it at once.
+TEST(LanguageProgram, AWordIsSaidByTheVoicesRecordingOfItAsTheListHoldsIt) {
+    struct Case {
+        const char* code;
+        const char* listed;  // the word list's text
+        const char* key;     // the voice's key for it
+    };
+    const Case cases[] = {
+        {"de", "FUß", "FUß"},                              // the screen writes FUSS
+        {"de", "fuß", "FUß"},       {"de", "FUẞ", "FUß"},  // the capital sharp s some editors write
+        {"tr", "iyi", "İYİ"},                              // Turkish i's capital is İ
+        {"tr", "kapalı", "KAPALI"}, {"tr", "İYİ", "İYİ"}, {"pl", "żaba", "ŻABA"},
+    };
+    for (const Case& c : cases) {
+        if (!built(c.code)) continue;
+        SCOPED_TRACE(std::string(c.code) + " " + c.listed);
+        // Only the words of the language's own list have a recording: a word outside it would
+        // be made, which this test is not about.
+        SlbLibrary voice;
+        ASSERT_EQ(voice.open(data_dir(c.code) + "/alphabet.slb"), "");
+        std::vector<uint8_t> bits;
+        if (voice.load(c.key, bits) != "") continue;
+        TempDir dir;
+        const std::string lang = dir.path() + "/" + c.code;
+        fs::create_directory(lang);
+        for (const char* f :
+             {"banger.slb", "abcsong.slb", "alphabet.slb", "alphabet.clear.opus", "letravox.mo"})
+            if (fs::exists(data_dir(c.code) + "/" + f))
+                fs::copy_file(data_dir(c.code) + "/" + f, lang + "/" + f);
+        dir.write(std::string(c.code) + "/words1.lib", std::string(c.listed) + "\n");
+        RunOptions opt;
+        opt.data_dir = dir.path();
+        opt.args = {"--language", c.code};
+        opt.keys = "<idle>F<wait 3000><idle><Esc><idle><Esc><idle>Y";
+        const RunResult r = testsupport::run_headless(opt);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        bool said = false;
+        for (const nlohmann::json& e : r.events("say")) {
+            const std::string source = e.value("source", "");
+            EXPECT_TRUE(source != "synth" && source != "none") << e.dump();
+            said |= e.value("key", "") == c.key && e.value("source", "") == "alphabet.slb" &&
+                    e.value("result", -1) == 0;
+        }
+        EXPECT_TRUE(said) << r.trace_text();
+    }
+}
+
+TEST(LanguageProgram, TheSongPlaysFromTheLanguagesOwnLibrary) {
+    for (const char* code : {"de", "pl", "tr"}) {
+        if (!built(code)) continue;
+        SCOPED_TRACE(code);
+        SlbLibrary song;
+        ASSERT_EQ(song.open(data_dir(code) + "/abcsong.slb"), "");
+        std::vector<uint8_t> bits;
+        ASSERT_EQ(song.load("abcsong", bits), "");
+        RunOptions opt;
+        opt.args = {"--language", code};
+        opt.keys = "<idle>B<wait 2000><Esc><idle><Esc><idle>Y";
+        const RunResult r = testsupport::run_headless(opt);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        std::string opened;
+        for (const nlohmann::json& e : r.events("speech_open"))
+            if (e.value("path", "") == "abcsong.slb") opened = e.value("file", "");
+        EXPECT_EQ(fs::path(opened), fs::path(data_dir(code)) / "abcsong.slb");
+        bool sung = false;
+        for (const nlohmann::json& e : r.events("say"))
+            sung |= e.value("key", "") == "abcsong" && e.value("result", -1) == 0 &&
+                    e.value("bytes", 0u) == bits.size();
+        EXPECT_TRUE(sung) << r.trace_text();
+    }
+}
+
+}  // namespace
