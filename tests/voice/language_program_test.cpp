@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real program in another language with the voices the build made: a word of the list said
 // by the voice's recording of it, whatever the screen writes for it; the song from the
-// language's own library.
+// language's own library; the help and the mistakes of the command line in the language.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 
 #include "slbtool/slb_library.hpp"
 #include "support/headless_run.hpp"
+#include "support/process.hpp"
 
 namespace fs = std::filesystem;
 using testsupport::RunOptions;
@@ -100,6 +101,48 @@ TEST(LanguageProgram, TheSongPlaysFromTheLanguagesOwnLibrary) {
             sung |= e.value("key", "") == "abcsong" && e.value("result", -1) == 0 &&
                     e.value("bytes", 0u) == bits.size();
         EXPECT_TRUE(sung) << r.trace_text();
+    }
+}
+
+// --help and a mistake on the command line, told in the language of the command line's
+// --language, else of the locale's.
+TEST(LanguageProgram, HelpAndMistakesAreToldInTheChosenLanguage) {
+    const std::string english = "To leave the program, press Esc at the main menu and answer Y.";
+    const std::string german = "Zum Beenden im Hauptmenü Esc drücken und mit Y antworten.";
+    const std::string polish = "Aby wyjść z programu, naciśnij Esc w menu głównym i odpowiedz Y.";
+    struct Case {
+        const char* locale;
+        std::vector<std::string> args;
+        int exit_code;
+        std::string out, err;  // a text each must hold
+    };
+    const Case cases[] = {
+        {"C", {"--language", "de", "--help"}, 0, german, ""},
+        {"C", {"--help", "--language=DE"}, 0, german, ""},
+        {"de_DE.UTF-8", {"--help"}, 0, german, ""},
+        {"de_DE.UTF-8", {"--language", "pl", "--help"}, 0, polish, ""},
+        {"C", {"--language", "de", "--language", "pl", "--help"}, 0, polish, ""},
+        // The value of another option is not a language's option.
+        {"C", {"--keys", "--language", "--help"}, 0, english, ""},
+        {"C", {"--language", "de", "--bogus"}, 2, "", "unbekannte Option '--bogus'"},
+        {"C", {"--language", "xx"}, 2, "", "--languages"},
+        {"de_DE.UTF-8", {"--language", "xx"}, 2, "", "Mehr dazu mit 'letravox --help'"},
+    };
+    for (const Case& c : cases) {
+        if (!built("de") || !built("pl")) break;
+        std::string shown = c.locale;
+        for (const std::string& a : c.args) shown += " " + a;
+        SCOPED_TRACE(shown);
+        std::vector<std::string> argv = {LETRAVOX_BINARY};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        testsupport::ProcessOptions po;
+        const std::string l = c.locale;
+        po.env = {"LC_ALL=" + l, "LC_MESSAGES=" + l, "LANG=" + l,
+                  "LETRAVOX_DEFAULT_DATA=" + std::string(LETRAVOX_BUILD_DIR) + "/data"};
+        const testsupport::ProcessResult r = testsupport::run_process(argv, po);
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
 }
 
