@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real program in another language with the voices the build made: a word of the list said
 // by the voice's recording of it, whatever the screen writes for it; the song from the
-// language's own library; the help and the mistakes of the command line in the language.
+// language's own library; a parent's own words made in the language's synthesiser voice; the
+// help and the mistakes of the command line in the language.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,6 +103,64 @@ TEST(LanguageProgram, TheSongPlaysFromTheLanguagesOwnLibrary) {
                     e.value("bytes", 0u) == bits.size();
         EXPECT_TRUE(sung) << r.trace_text();
     }
+}
+
+testsupport::ProcessResult slbtool_in(const std::string& cwd,
+                                      const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {SLBTOOL_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    testsupport::ProcessOptions po;
+    po.cwd = cwd;
+    po.env = {"LETRAVOX_DEFAULT_DATA=" + std::string(LETRAVOX_BUILD_DIR) + "/data"};
+    return testsupport::run_process(argv, po);
+}
+
+// A parent's own words in another language: the tool makes those its voice lacks in that
+// language's synthesiser voice, keyed as the program looks them up, and the program says them.
+TEST(LanguageProgram, AParentsWordsAreMadeInTheLanguagesVoice) {
+    if (!built("pl")) return;
+    TempDir dir;
+    dir.write("words1.lib", "ŁÓDKA\nŻABA\nKOT\nQUIZ\n");
+    const testsupport::ProcessResult pl =
+        slbtool_in(dir.path(), {"words", "--language", "pl", "words1.lib"});
+    ASSERT_EQ(pl.exit_code, 0) << pl.out << pl.err;
+    EXPECT_NE(pl.out.find("ŻABA"), std::string::npos) << "the voice's own: " << pl.out;
+    SlbLibrary made;
+    ASSERT_EQ(made.open(dir.path() + "/words.slb"), "");
+    std::vector<std::string> keys;
+    for (const SlbListing& e : made.entries()) keys.push_back(e.key);
+    std::sort(keys.begin(), keys.end());
+    // The letters of the Polish alphabet are the voice's; Q is not one of them.
+    EXPECT_EQ(keys, (std::vector<std::string>{"KOT", "Q", "QUIZ", "ŁÓDKA"}));
+    std::vector<uint8_t> polish, english;
+    ASSERT_EQ(made.load("KOT", polish), "");
+    TempDir other;
+    other.write("words1.lib", "KOT\n");
+    const testsupport::ProcessResult en =
+        slbtool_in(other.path(), {"words", "--language=en", "words1.lib"});
+    ASSERT_EQ(en.exit_code, 0) << en.out << en.err;
+    SlbLibrary made_en;
+    ASSERT_EQ(made_en.open(other.path() + "/words.slb"), "");
+    ASSERT_EQ(made_en.load("KOT", english), "");
+    EXPECT_NE(polish, english) << "made by another voice than English's";
+
+    // The program in Polish says the made word from the parent's library.
+    TempDir data;
+    const std::string lang = data.path() + "/pl";
+    fs::create_directory(lang);
+    for (const char* f : {"banger.slb", "abcsong.slb", "alphabet.slb"})
+        fs::copy_file(data_dir("pl") + "/" + f, lang + "/" + f);
+    data.write("pl/words1.lib", "ŁÓDKA\n");
+    fs::copy_file(dir.path() + "/words.slb", lang + "/words.slb");
+    RunOptions opt;
+    opt.data_dir = data.path();
+    opt.args = {"--language", "pl"};
+    opt.keys = "<idle>F<wait 3000><idle><Esc><idle><Esc><idle>Y";
+    const RunResult r = testsupport::run_headless(opt);
+    bool said = false;
+    for (const nlohmann::json& e : r.events("say"))
+        said |= e.value("key", "") == "ŁÓDKA" && e.value("source", "") == "words.slb";
+    EXPECT_TRUE(said) << r.trace_text();
 }
 
 // --help and a mistake on the command line, told in the language of the command line's
