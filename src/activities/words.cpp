@@ -30,7 +30,8 @@ void say_word() {
     if (word[0] == '\0') return;
     if (&language() != &languages()[0]) {
         if (speech_say_from_words(word)) return;
-        if (speech_say_if_held(charset::to_utf8(word).c_str())) return;
+        // By the word as the list holds it: the screen's FUSS is the voice's FUß.
+        if (speech_say_if_held(word_list_keys[word_index].c_str())) return;
         speech_say_made(word);
         return;
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line: the usage text, --help and --version, and each option checked
 // before the settings files are read and applied over them.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -72,7 +73,43 @@ const char* const kUsage = tr_mark(
 
 }  // namespace
 
+namespace {
+
+// The language the help and the mistakes are told in: the command line's --language (its last,
+// as the options are applied in order), else the locale's. The settings files are not read
+// before --help or a mistake, so their language is not looked at here; an unknown code is left
+// to the parse below, which names it.
+void select_messages_language(int argc, char** argv) {
+    std::string code;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool has_value = false;
+        if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            has_value = true;
+        }
+        const plat::OptionInfo* opt =
+            arg.rfind("--", 0) == 0 ? shell::find_option(arg.substr(2)) : nullptr;
+        if (!opt || !opt->takes_value) continue;
+        if (!has_value) {
+            if (i + 1 >= argc) break;
+            value = argv[++i];  // an option's value is never taken for an option
+        }
+        if (std::strcmp(opt->name, "language") == 0) {
+            for (char& c : value)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (language_find(value)) code = value;
+        }
+    }
+    if (code.empty() || !language_select(code)) language_select(language_from_locale());
+}
+
+}  // namespace
+
 int shell_parse_args(int argc, char** argv, ShellConfig& cfg) {
+    select_messages_language(argc, argv);
     auto bad = [](const std::string& msg) {
         std::fprintf(stderr, tr_utf8("letravox: %s\nTry 'letravox --help' for more information.\n"),
                      msg.c_str());

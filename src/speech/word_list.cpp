@@ -18,6 +18,7 @@
 #include "platform/language.hpp"
 
 char word_list[WORD_COUNT][WORD_SLOT_SIZE];
+std::string word_list_keys[WORD_COUNT];
 int16_t word_index;
 
 // The recordings of the default words, slot by slot. A slot whose word is its key says it.
@@ -106,8 +107,11 @@ bool word_code(int code) {
 }
 
 // The word's characters as codes, in capitals, up to 19 of them; false if one cannot be held.
-bool decode_word(const std::string& raw, bool utf8, std::string& word) {
+// `key` is the same word in UTF-8 with a sharp s kept as one: the voice's recording of FUß is
+// under FUß, though the screen writes FUSS.
+bool decode_word(const std::string& raw, bool utf8, std::string& word, std::string& key) {
     word.clear();
+    key.clear();
     for (size_t i = 0; i < raw.size() && word.size() < WORD_SLOT_SIZE - 1;) {
         int code;
         if (utf8) {
@@ -126,6 +130,7 @@ bool decode_word(const std::string& raw, bool utf8, std::string& word) {
         }
         if (!word_code(code)) return false;
         const uint8_t capital = charset::to_upper(static_cast<uint8_t>(code));
+        cp437::append_utf8(capital < 0x80 ? capital : charset::unicode(capital), key);
         if (language().sharp_s_capital_ss && charset::unicode(capital) == 0xDF) {
             // ß has no capital of its own in such a language: in capitals it is written SS.
             word += 'S';
@@ -189,12 +194,14 @@ bool read_word_list(const std::string& path, WordListFile& out) {
     for (const RawWord& r : raw)
         if (!is_utf8(r.bytes, r.bytes.size() == RAW_WORD_BYTES)) out.utf8 = false;
     for (const RawWord& r : raw) {
-        std::string word;
-        if (!decode_word(r.bytes, out.utf8, word)) {
+        std::string word, key;
+        if (!decode_word(r.bytes, out.utf8, word, key)) {
             out.left_out.push_back({r.line, shown_text(r.bytes, out.utf8)});
             word.clear();
+            key.clear();
         }
         out.words.push_back(word);
+        out.keys.push_back(key);
     }
     return true;
 }
@@ -204,12 +211,15 @@ const char* word_list_load() {
     // the whole table when the file cannot be opened. (The old reader left such slots as an
     // earlier load had filled them, and the activities went on with stale or empty words.)
     std::memset(word_list, 0, sizeof word_list);
+    for (std::string& k : word_list_keys) k.clear();
     const std::string path = data_find("words1.lib");
     WordListFile list;
     // TRANSLATORS: file names stay as they are.
     if (!read_word_list(path, list)) return tr("CAN NOT OPEN WORDS1.LIB FILE  ");
-    for (size_t i = 0; i < list.words.size(); ++i)
+    for (size_t i = 0; i < list.words.size(); ++i) {
         std::memcpy(word_list[i], list.words[i].c_str(), list.words[i].size() + 1);
+        word_list_keys[i] = list.keys[i];
+    }
     // Each word left out is told once a run, not at each entry of an activity.
     static std::set<std::string> told;
     for (const WordListFile::LeftOut& w : list.left_out) {

@@ -11,6 +11,9 @@ inline constexpr int WORD_SLOT_SIZE = 20;
 
 // Each slot holds a word in the PC character set, in capitals, or nothing.
 extern char word_list[WORD_COUNT][WORD_SLOT_SIZE];
+// Each slot's word as a voice's library keys it: UTF-8 capitals, with a sharp s kept where the
+// screen writes SS. "" where the slot is empty.
+extern std::string word_list_keys[WORD_COUNT];
 extern int16_t word_index;
 extern const char* const word_speech_keys[WORD_COUNT];
 
@@ -30,6 +33,7 @@ struct WordListFile {
     // Up to 38 words, the file's i-th word at i: in the PC character set, in capitals where the
     // character set has the capital, cut to 19 characters. A word that was left out is "".
     std::vector<std::string> words;
+    std::vector<std::string> keys;  // each word as word_list_keys holds it
     struct LeftOut {
         int line;          // where the word starts, counting from 1
         std::string text;  // the word as UTF-8, for a message

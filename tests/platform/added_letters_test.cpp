@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -193,6 +194,65 @@ TEST_F(AddedLetters, BitmapFontDrawsEachAsItsOwnLetterWithItsMarkInPlace) {
                 EXPECT_EQ(got[0] | got[1], 0) << "no dot";
                 break;
             case Place::joined:
+                break;
+        }
+    }
+}
+
+// The 8x8 font has no room for a capital with a mark at full height, so the letters are
+// squeezed; squeezed too far, a capital reads as another letter. Each of these must still read
+// as itself: a capital O that stands taller than its small letter, a dot apart from its letter
+// by a blank row, an N with both its stems.
+TEST_F(AddedLetters, BitmapCapitalsWithMarksStillReadAsThemselves) {
+    enum class Check { taller_than_small, dot_apart, two_stems };
+    struct Case {
+        uint32_t cp, small;
+        Check check;
+    };
+    const Case cases[] = {
+        {0x00D3, 0x00F3, Check::taller_than_small},  // Ó, ó
+        {0x017B, 0, Check::dot_apart},               // Ż
+        {0x017C, 0, Check::dot_apart},               // ż
+        {0x0130, 0, Check::dot_apart},               // İ
+        {0x0143, 0, Check::two_stems},               // Ń
+    };
+    // The rows from the first at least three pixels wide (under a mark) to the last lit.
+    auto body = [](const std::vector<uint8_t>& rows, int& first) {
+        first = -1;
+        int last = -1;
+        for (int r = 0; r < 8; ++r) {
+            if (first < 0 && std::popcount(rows[r]) >= 3) first = r;
+            if (rows[r]) last = r;
+        }
+        return first < 0 ? 0 : last - first + 1;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "U+" << std::hex << c.cp);
+        const std::vector<uint8_t> got = rows_of(drawn(code_of(c.cp), DEFAULT_FONT, 1));
+        int first = 0;
+        const int height = body(got, first);
+        ASSERT_GT(height, 3);
+        switch (c.check) {
+            case Check::taller_than_small: {
+                const std::vector<uint8_t> small = rows_of(drawn(
+                    static_cast<unsigned char>(charset::from_unicode(c.small)), DEFAULT_FONT, 1));
+                int small_first = 0;
+                EXPECT_GT(height, body(small, small_first));
+                break;
+            }
+            case Check::dot_apart: {
+                int dot = 0;
+                while (dot < 8 && got[dot] == 0) ++dot;
+                ASSERT_LT(dot + 1, 8);
+                EXPECT_LE(std::popcount(got[dot]), 2) << "a dot on top";
+                EXPECT_EQ(got[dot + 1], 0) << "a blank row under the dot";
+                break;
+            }
+            case Check::two_stems:
+                for (int r = first; r < first + height; ++r)
+                    EXPECT_EQ(got[r] & 0xC0, 0xC0) << "the left stem in row " << r;
+                for (int r = first; r < first + height; ++r)
+                    EXPECT_EQ(got[r] & 0x06, 0x06) << "the right stem in row " << r;
                 break;
         }
     }

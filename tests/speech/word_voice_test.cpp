@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
+#include "platform/language.hpp"
 #include "speech/synth.hpp"
 #include "speech/word_cache.hpp"
 #include "speech/word_voice.hpp"
@@ -217,6 +219,25 @@ TEST_F(WordsLibrary, EachSourceIsPlayedAndNamedInTheTrace) {
                         {"CAT", "words.slb"}, {"hi", "alphabet.slb"}, {"DOG", "synth"}}));
     EXPECT_EQ(events[1].value("bytes", 0), 300);
     EXPECT_EQ(events[2].value("bytes", 0), 120);
+}
+
+// A made word is made in the voice of the language the program speaks, and kept under an id
+// that names that voice: a word kept from one language is not said in another.
+TEST(Synth, EachLanguageMakesInItsOwnVoiceAndKeepsApart) {
+    if (!synth_built()) GTEST_SKIP() << "built without the synthesiser";
+    std::map<std::string, std::string> id_of_voice;
+    for (const Language& l : languages()) {
+        SCOPED_TRACE(l.code);
+        ASSERT_TRUE(language_select(l.code));
+        const std::string voice = l.code == languages()[0].code ? "en-us" : l.voice;
+        EXPECT_NE(synth_id().find(" " + voice + " "), std::string::npos) << synth_id();
+        id_of_voice[voice] = speech_made_id("KOT");
+    }
+    language_select(languages()[0].code);
+    std::set<std::string> ids;
+    for (const auto& [voice, id] : id_of_voice) ids.insert(id);
+    EXPECT_EQ(ids.size(), id_of_voice.size()) << "one id a voice";
+    EXPECT_GT(ids.size(), 1u);
 }
 
 TEST(Synth, MakesAWordOfItsLengthAndTheSameWordAlike) {

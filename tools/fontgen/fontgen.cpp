@@ -75,6 +75,15 @@ const std::map<int, std::vector<unsigned char>> kGreekGlyphs = {
     {238, {0x38, 0x60, 0xC0, 0xF8, 0xC0, 0x60, 0x38, 0x00}},  // epsilon
 };
 
+// Capitals that the console font draws as another letter: Ó no taller than ó, Ż with its dot
+// run into the bar, Ń as an L with a hook. Drawn here as tall as the font's other capitals with
+// a mark (Ź, É).
+const std::map<uint32_t, std::vector<unsigned char>> kOwnLetters = {
+    {0x00D3, {0x06, 0x38, 0x6C, 0xC6, 0xC6, 0x6C, 0x38, 0x00}},  // O acute: a capital O's height
+    {0x0143, {0x0C, 0x18, 0xC6, 0xE6, 0xD6, 0xCE, 0xC6, 0x00}},  // N acute
+    {0x017B, {0x18, 0x00, 0xFE, 0x0C, 0x30, 0x60, 0xFE, 0x00}},  // Z dot above, apart from it
+};
+
 // The letters beyond the PC's set that the languages' alphabets and words hold: a console font
 // without any of them cannot draw a language, so it is refused.
 constexpr char32_t kNeededLetters[] = U"ØøĄąĆćĘęŁłŃńŚśŹźŻżĞğİıŞşÁÍÓÚÕÃõãÀÂÈÊËÎÏÔÛÙÌÒŒœŸŠšŽž";
@@ -133,17 +142,23 @@ void make_bitmap(const char* path, std::ostream& out) {
     int count = 0;
     for (uint32_t u = kLatinFirst; u <= kLatinLast; ++u) {
         if (u == 0x00D7 || u == 0x00F7) continue;
-        auto it = glyph_of.find(u);
-        if (it == glyph_of.end()) continue;
+        const unsigned char* rows = nullptr;
+        if (kOwnLetters.count(u)) {
+            rows = kOwnLetters.at(u).data();
+        } else if (auto it = glyph_of.find(u); it != glyph_of.end()) {
+            rows = &d[4 + it->second * 8];
+        } else {
+            continue;
+        }
         out << "    {0x" << std::hex << u << std::dec << ", {";
-        for (int r = 0; r < 8; ++r) out << (r ? ", " : "") << int(d[4 + it->second * 8 + r]);
+        for (int r = 0; r < 8; ++r) out << (r ? ", " : "") << int(rows[r]);
         out << "}},\n";
         ++count;
     }
     out << "};\nconst int LATIN_GLYPH_COUNT = " << count << ";\n\n";
     std::string lacking;
     for (char32_t u : kNeededLetters)
-        if (u && !glyph_of.count(u)) {
+        if (u && !glyph_of.count(u) && !kOwnLetters.count(u)) {
             char hex[16];
             std::snprintf(hex, sizeof hex, " U+%04X", static_cast<unsigned>(u));
             lacking += hex;

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -705,13 +706,30 @@ int cmd_play(const std::vector<std::string>& args) {
 int cmd_words(const std::vector<std::string>& args) {
     bool clear = true;
     std::vector<std::string> pos;
-    for (const std::string& a : args) {
-        if (a == "--no-clear")
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--no-clear") {
             clear = false;
-        else
-            pos.push_back(a);
+        } else if (args[i] == "--language" || args[i].rfind("--language=", 0) == 0) {
+            // The words are the list of that language, made in its synthesiser voice (else
+            // the locale's language, as the program takes it).
+            std::string code = args[i].size() > 10 ? args[i].substr(11) : "";
+            if (args[i].size() == 10) {
+                if (i + 1 >= args.size()) return usage_error("--language needs a code");
+                code = args[++i];
+            }
+            if (!language_select(code))
+                return error("the program does not know the language " + code);
+        } else {
+            pos.push_back(args[i]);
+        }
     }
     if (pos.empty() || pos.size() > 2) return usage_error("words needs LIST and maybe OUT.slb");
+    const bool english = &language() == &languages()[0];
+    // Another language's words that its voice holds are said by the voice, keyed by the
+    // list's own text, and its letters by their recordings: neither is made.
+    SlbLibrary voice;
+    if (!english) voice.open(data_find("alphabet.slb"));
+    const std::span<const uint8_t> alphabet = language_alphabet();
     const std::string list_path = pos[0], out = pos.size() > 1 ? pos[1] : WORDS_LIBRARY;
     if (!synth_built()) return error("this build has no speech synthesiser");
     WordListFile list;
@@ -732,15 +750,22 @@ int cmd_words(const std::vector<std::string>& args) {
         // A default word is said by the voice's own recording of it, before words.slb is
         // asked, or (another slot's) instead of a made one.
         bool voiced = false;
-        for (const char* key : word_speech_keys) voiced |= strcasecmp(w.c_str(), key) == 0;
+        if (english) {
+            for (const char* key : word_speech_keys) voiced |= strcasecmp(w.c_str(), key) == 0;
+        } else {
+            std::vector<uint8_t> bits;
+            voiced = voice.load(list.keys[i], bits).empty();
+        }
         if (voiced) {
             std::printf(tr_utf8("%s the voice's own recording (not made)\n"),
-                        padded(cp437::to_utf8(w), 12).c_str());
+                        padded(charset::to_utf8(w), 12).c_str());
             continue;
         }
         add(texts, w);
         for (unsigned char c : w)
-            if (cp437::is_letter(c) && !(c >= 'A' && c <= 'Z')) add(letters, std::string(1, c));
+            if (charset::is_letter(c) &&
+                std::find(alphabet.begin(), alphabet.end(), c) == alphabet.end())
+                add(letters, std::string(1, static_cast<char>(c)));
     }
     for (const std::string& l : letters) add(texts, l);
     if (texts.empty()) {
@@ -752,7 +777,7 @@ int cmd_words(const std::vector<std::string>& args) {
     std::vector<SlbEntry> entries;
     std::vector<ClearItem> items;
     for (const std::string& t : texts) {
-        const std::string key = cp437::to_utf8(t);
+        const std::string key = charset::to_utf8(t);
         if (key.size() > SLB_KEY_MAX) {
             std::printf(tr_utf8("%s longer than a library's key can be; the program makes it\n"),
                         padded(key, 12).c_str());
