@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the program prints to a parent comes in the chosen language, down to the reason under
+// a message: a key script's mistakes, each with where it is, in the language's own words.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/headless_run.hpp"
+
+namespace {
+
+struct Case {
+    const char* language;
+    const char* keys;
+    const char* told;  // the whole line printed, as the language's file words it
+};
+
+TEST(PrintedTexts, AKeyScriptsMistakesAreToldInTheLanguage) {
+    const Case cases[] = {
+        {"de", "<bogus>", "letravox: im Tastenskript: unbekanntes Element <bogus> an Stelle 0\n"},
+        {"pl", "ab<wait",
+         "letravox: w skrypcie klawiszy: znak '<' na pozycji 2 nie jest zamknięty (wpisz <lt> "
+         "zamiast '<')\n"},
+        {"tr", "a<shot x/y>",
+         "letravox: tuş betiğinde: görüntü adı 'x/y' yalnızca harf, rakam, '-', '_' ya da '.' "
+         "içerebilir (1 konumunda)\n"},
+        {"fr", "a<idle><nomouse>",
+         "letravox : dans le script de touches : <nomouse> doit être le premier jeton à la "
+         "position 7\n"},
+        // English is the wording itself.
+        {"en", "<bogus>", "letravox: in the key script: unknown token <bogus> at offset 0\n"},
+    };
+    for (const Case& c : cases) {
+        testsupport::RunOptions o;
+        o.keys = c.keys;
+        o.args = {"--language", c.language};
+        const testsupport::RunResult r = testsupport::run_headless(o);
+        EXPECT_NE(r.exit_code, 0) << c.language << " " << c.keys;
+        EXPECT_EQ(r.err, c.told) << c.language << " " << c.keys;
+    }
+}
+
+}  // namespace
