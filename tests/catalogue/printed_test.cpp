@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the program prints to a parent comes in the chosen language, down to the reason under
-// a message: a key script's mistakes, each with where it is, in the language's own words.
+// a message: a key script's mistakes, each with where it is, and why a microphone asked for by
+// name is not taken, in the language's own words.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/headless_run.hpp"
@@ -37,6 +39,31 @@ TEST(PrintedTexts, AKeyScriptsMistakesAreToldInTheLanguage) {
         const testsupport::RunResult r = testsupport::run_headless(o);
         EXPECT_NE(r.exit_code, 0) << c.language << " " << c.keys;
         EXPECT_EQ(r.err, c.told) << c.language << " " << c.keys;
+    }
+}
+
+TEST(PrintedTexts, AMicrophoneNotFoundIsToldInTheLanguage) {
+    const Case cases[] = {
+        {"pl", "", "letravox: mikrofon: nie ma mikrofonu o nazwie 'zzz': nie ma żadnego do wyboru"},
+        {"de", "",
+         "letravox: Mikrofon: es gibt kein Mikrofon namens 'zzz': es gibt keine zur Auswahl"},
+        {"en", "",
+         "letravox: microphone: there is no microphone called 'zzz': there are none to choose "
+         "from"},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir home;
+        std::filesystem::create_directory(home.path() + "/mics");  // a folder of no microphones
+        testsupport::RunOptions o;
+        o.keys = "<Esc><idle>Y";
+        o.args = {"--language", c.language,  "--record-voice",     "--microphone",
+                  "zzz",        "--mic-wav", home.path() + "/mics"};
+        o.env = {"XDG_DATA_HOME=" + home.path() + "/data",
+                 "XDG_CONFIG_HOME=" + home.path() + "/config"};
+        const testsupport::RunResult r = testsupport::run_headless(o);
+        EXPECT_EQ(r.exit_code, 0) << c.language << " " << r.err;
+        EXPECT_NE(r.err.find(std::string(c.told) + " ("), std::string::npos)
+            << c.language << " " << r.err;
     }
 }
 
