@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the program prints to a parent comes in the chosen language, down to the reason under
-// a message: a key script's mistakes, each with where it is, and why a microphone asked for by
-// name is not taken, in the language's own words.
+// a message: the help, a key script's mistakes, each with where it is, and why a microphone
+// asked for by name is not taken, in the language's own words.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/headless_run.hpp"
 
@@ -16,6 +17,30 @@ struct Case {
     const char* keys;
     const char* told;  // the whole line printed, as the language's file words it
 };
+
+// The help in the language named before or after --help, else the locale's.
+TEST(PrintedTexts, TheHelpIsInTheLanguage) {
+    struct HelpCase {
+        std::vector<std::string> args;
+        const char* locale;
+        const char* first_line;
+    };
+    const HelpCase cases[] = {
+        {{"--language", "de", "--help"}, "C.UTF-8", "Aufruf: letravox [OPTION]...\n"},
+        {{"--help", "--language=pl"}, "C.UTF-8", "Użycie: letravox [OPCJA]...\n"},
+        {{"--help"}, "fr_FR.UTF-8", "Usage : letravox [OPTION]...\n"},
+        {{"--language", "en", "--help"}, "fr_FR.UTF-8", "Usage: letravox [OPTION]...\n"},
+    };
+    for (const HelpCase& c : cases) {
+        testsupport::RunOptions o;
+        o.args = c.args;
+        o.data_dir = "";  // the program's own search: --data-dir is not taken before --help
+        o.env = {std::string("LC_ALL=") + c.locale};
+        const testsupport::RunResult r = testsupport::run_headless(o);
+        EXPECT_EQ(r.exit_code, 0) << c.locale << " " << r.err;
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), c.first_line) << c.locale;
+    }
+}
 
 TEST(PrintedTexts, AKeyScriptsMistakesAreToldInTheLanguage) {
     const Case cases[] = {
