@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the program prints to a parent comes in the chosen language, down to the reason under
 // a message: the help, a key script's mistakes, each with where it is, and why a microphone
-// asked for by name is not taken, in the language's own words.
+// asked for by name is not taken, what going back to the default voice did, in the language's
+// own words.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/headless_run.hpp"
@@ -89,6 +91,20 @@ TEST(PrintedTexts, AMicrophoneNotFoundIsToldInTheLanguage) {
         EXPECT_EQ(r.exit_code, 0) << c.language << " " << r.err;
         EXPECT_NE(r.err.find(std::string(c.told) + " ("), std::string::npos)
             << c.language << " " << r.err;
+    }
+}
+
+TEST(PrintedTexts, GoingBackToTheDefaultVoiceIsToldInTheLanguage) {
+    for (const auto& [language, told] :
+         {std::pair{"pl", "letravox: używany jest domyślny głos; nie ma nic do usunięcia\n"},
+          std::pair{"en", "letravox: the default voice is in use; nothing to remove\n"}}) {
+        testsupport::TempDir home;
+        testsupport::RunOptions o;
+        o.args = {"--language", language, "--record-voice", "--reset"};
+        o.env = {"XDG_DATA_HOME=" + home.path() + "/data"};
+        const testsupport::RunResult r = testsupport::run_headless(o);
+        EXPECT_EQ(r.exit_code, 0) << language << " " << r.err;
+        EXPECT_EQ(r.out, told) << language;
     }
 }
 
