@@ -152,11 +152,11 @@ bool mic_open(std::string& error) {
         std::vector<float> samples;
         int rate = 0;
         if (path.empty())
-            error = cfg.mic_wav + ": no WAV files in it";
+            error = tr_format(tr_utf8("%s: no WAV files in it"), cfg.mic_wav.c_str());
         else if (read_wav_mono(path, samples, rate, error))
             g_mic = std::make_unique<FileMic>(std::move(samples), rate);
     } else if (cfg.headless) {
-        error = "none in a run without a window (--mic-wav FILE gives it one)";
+        error = tr_utf8("none in a run without a window (--mic-wav FILE gives it one)");
     } else {
         g_mic.reset(make_sdl_capture(g_choice, error));
     }
@@ -233,11 +233,15 @@ int mic_find(const std::vector<std::string>& names, const std::string& wanted, s
         return out;
     };
     if (names.empty())
-        error = "there is no microphone called '" + wanted + "': there are none to choose from";
+        error =
+            tr_format(tr_utf8("there is no microphone called '%s': there are none to choose from"),
+                      wanted.c_str());
     else if (holding.empty())
-        error = "there is no microphone called '" + wanted + "'; there are " + listed(false);
+        error = tr_format(tr_utf8("there is no microphone called '%s'; there are %s"),
+                          wanted.c_str(), listed(false).c_str());
     else
-        error = "'" + wanted + "' is in the names of several microphones: " + listed(true);
+        error = tr_format(tr_utf8("'%s' is in the names of several microphones: %s"),
+                          wanted.c_str(), listed(true).c_str());
     return -1;
 }
 

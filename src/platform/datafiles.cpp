@@ -126,8 +126,8 @@ std::string data_find(const std::string& name) {
     if (!lang.empty()) {
         static std::set<std::string> told;
         if (told.insert(sub + name).second) {
-            dos::printf("letravox: no folder holds %s%s, the %s of %s\n", sub.c_str(), name.c_str(),
-                        name.c_str(), language().name);
+            dos::printf(tr_utf8("letravox: no folder holds %s%s, the %s of %s\n"), sub.c_str(),
+                        name.c_str(), name.c_str(), language().name);
             trace_event("data_missing", {{"name", sub + name}});
         }
     }

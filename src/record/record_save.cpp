@@ -91,7 +91,8 @@ int record_voice_reset(bool all) {
         std::fprintf(stderr, tr_utf8("letravox: %s"), err.c_str());
         return 1;
     }
-    std::printf("%s\n", removed.empty() ? "letravox: the default voice is in use; nothing to remove"
-                                        : "letravox: the default voice is back");
+    std::printf("%s\n", removed.empty()
+                            ? tr_utf8("letravox: the default voice is in use; nothing to remove")
+                            : tr_utf8("letravox: the default voice is back"));
     return 0;
 }

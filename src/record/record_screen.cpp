@@ -12,6 +12,7 @@
 #include "kit/kit.hpp"
 #include "platform/capture.hpp"
 #include "platform/catalogue.hpp"
+#include "platform/charset.hpp"
 #include "platform/conio.hpp"
 #include "platform/datafiles.hpp"
 #include "platform/dos_keys.hpp"
@@ -181,7 +182,7 @@ void next_microphone() {
     draw_microphone();
     if (!mic_ok)
         show_message(tr_format(tr("THIS MICROPHONE CANNOT BE OPENED: %s. PRESS M FOR ANOTHER."),
-                               mic_error.c_str()),
+                               charset::from_utf8(mic_error).c_str()),
                      12);
     else if (mic_is_monitor(mic_name()))
         show_message(monitor_warning(), 12);
@@ -266,7 +267,9 @@ void record_screen_open() {
             tr("THE DEFAULT VOICE WAS NOT FOUND (%s): WHAT YOU DO NOT RECORD THERE STAYS SILENT."),
             missing.substr(1).c_str());
     if (!mic_ok)
-        show_message(tr("NO MICROPHONE, BUT YOU CAN STILL LISTEN (P): ") + mic_error, 12);
+        show_message(
+            tr("NO MICROPHONE, BUT YOU CAN STILL LISTEN (P): ") + charset::from_utf8(mic_error),
+            12);
     else if (!problems.empty())
         show_message(tr("SOME LIBRARIES COULD NOT BE READ: ") + problems, 12);
     else if (mic_is_monitor(mic_name()))

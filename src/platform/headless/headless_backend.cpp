@@ -264,7 +264,7 @@ bool read_script_file(const std::string& path, std::string& text, std::string& e
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
-        return error = "it is a folder", false;
+        return error = tr_utf8("it is a folder"), false;
     }
     const bool regular = S_ISREG(st.st_mode);
     char buf[65536];
@@ -282,7 +282,7 @@ bool read_script_file(const std::string& path, std::string& text, std::string& e
             if (n > 0 && p[1].revents) {
                 ::close(fd);
                 check_signal();
-                return error = "a signal came", false;
+                return error = tr_utf8("a signal came"), false;
             }
             if (n <= 0 || !p[0].revents) continue;
         }
@@ -296,8 +296,9 @@ bool read_script_file(const std::string& path, std::string& text, std::string& e
         if (n == 0) break;
         if (text.size() + static_cast<size_t>(n) > kMaxScriptBytes) {
             ::close(fd);
-            return error = "it is longer than " + std::to_string(kMaxScriptBytes >> 20) +
-                           " MiB, the most a key script may be",
+            return error =
+                       tr_format(tr_utf8("it is longer than %zu MiB, the most a key script may be"),
+                                 kMaxScriptBytes >> 20),
                    false;
         }
         text.append(buf, static_cast<size_t>(n));

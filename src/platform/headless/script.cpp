@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/catalogue.hpp"
 #include "platform/charset.hpp"
 #include "platform/cp437.hpp"
 
@@ -99,7 +100,8 @@ Parsed parse_key_token(const std::string& head, Key& key, std::string& error) {
         const int code = charset::from_unicode(
             static_cast<uint32_t>(std::strtoul(head.c_str() + 2, nullptr, 16)));
         if (code <= 0)
-            return error = "<" + head + "> is not in the PC character set", Parsed::Error;
+            return error = tr_format(tr_utf8("<%s> is not in the PC character set"), head.c_str()),
+                   Parsed::Error;
         key = key_char(static_cast<uint8_t>(code));
         return Parsed::Yes;
     }
@@ -121,7 +123,9 @@ Parsed parse_step_token(const std::vector<std::string>& w, ScriptStep& st, std::
     }
     if (is("shot") && w.size() == 2) {
         if (!safe_name(w[1]))
-            return error = "shot name '" + w[1] + "' must be letters, digits, '-', '_' or '.'",
+            return error =
+                       tr_format(tr_utf8("shot name '%s' must be letters, digits, '-', '_' or '.'"),
+                                 w[1].c_str()),
                    Parsed::Error;
         st.kind = ScriptStep::Shot;
         st.name = w[1];
@@ -158,7 +162,9 @@ Parsed parse_step_token(const std::vector<std::string>& w, ScriptStep& st, std::
     }
     if (is("windowshot") && w.size() == 2) {
         if (!safe_name(w[1]))
-            return error = "shot name '" + w[1] + "' must be letters, digits, '-', '_' or '.'",
+            return error =
+                       tr_format(tr_utf8("shot name '%s' must be letters, digits, '-', '_' or '.'"),
+                                 w[1].c_str()),
                    Parsed::Error;
         st.kind = ScriptStep::WindowShot;
         st.name = w[1];
@@ -175,7 +181,7 @@ Parsed parse_step_token(const std::vector<std::string>& w, ScriptStep& st, std::
 // One token's text, without its brackets.
 bool parse_token(const std::string& body, bool first, Script& out, std::string& error) {
     std::vector<std::string> w = words(body);
-    if (w.empty()) return error = "empty token <>", false;
+    if (w.empty()) return error = tr_utf8("empty token <>"), false;
     const std::string& head = w[0];
     auto is = [&](const char* n) { return ::strcasecmp(head.c_str(), n) == 0; };
     ScriptStep st;
@@ -187,7 +193,7 @@ bool parse_token(const std::string& body, bool first, Script& out, std::string& 
             p = Parsed::Yes;
         }
         if (p == Parsed::No && is("nomouse")) {
-            if (!first) return error = "<nomouse> must be the first token", false;
+            if (!first) return error = tr_utf8("<nomouse> must be the first token"), false;
             out.no_mouse = true;
             return true;
         }
@@ -204,7 +210,8 @@ bool parse_token(const std::string& body, bool first, Script& out, std::string& 
             st.kind = ScriptStep::TouchUp;
         }
     }
-    if (p == Parsed::No) return error = "unknown token <" + body + ">", false;
+    if (p == Parsed::No)
+        return error = tr_format(tr_utf8("unknown token <%s>"), body.c_str()), false;
     out.steps.push_back(st);
     return true;
 }
@@ -225,11 +232,11 @@ bool parse_script(const std::string& text, Script& out, std::string& error) {
             size_t close = text.find('>', i + 1);
             if (close == std::string::npos) {
                 error =
-                    "a '<' at offset " + std::to_string(i) + " is not closed (type <lt> for '<')";
+                    tr_format(tr_utf8("a '<' at offset %zu is not closed (type <lt> for '<')"), i);
                 return false;
             }
             if (!parse_token(text.substr(i + 1, close - i - 1), first, out, error)) {
-                error += " at offset " + std::to_string(i);
+                error = tr_format(tr_utf8("%s at offset %zu"), error.c_str(), i);
                 return false;
             }
             i = close + 1;
@@ -242,7 +249,7 @@ bool parse_script(const std::string& text, Script& out, std::string& error) {
         if (c >= 0x80) {
             len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
             if (len == 0 || i + len > text.size()) {
-                error = "bad UTF-8 at offset " + std::to_string(i);
+                error = tr_format(tr_utf8("bad UTF-8 at offset %zu"), i);
                 return false;
             }
             cp = c & (0x7F >> len);
@@ -252,7 +259,7 @@ bool parse_script(const std::string& text, Script& out, std::string& error) {
         int code = cp < 0x80 ? static_cast<int>(cp) : charset::from_unicode(cp);
         if (code < 0) {
             error =
-                "a character at offset " + std::to_string(i) + " is not in the PC character set";
+                tr_format(tr_utf8("a character at offset %zu is not in the PC character set"), i);
             return false;
         }
         ScriptStep st;

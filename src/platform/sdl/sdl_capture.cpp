@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/capture_internal.hpp"
+#include "platform/catalogue.hpp"
 #include "platform/sdl/sdl_audio.hpp"
 
 namespace plat {
@@ -86,14 +87,14 @@ class SdlCapture final : public CaptureDevice {
 
 CaptureDevice* make_sdl_capture(const std::string& name, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = std::string("no sound system (") + SDL_GetError() + ")";
+        error = tr_format(tr_utf8("no sound system (%s)"), SDL_GetError());
         return nullptr;
     }
     // Opened once to know there is a source and its rate, and closed until a take.
     SDL_AudioSpec have{};
     const SDL_AudioDeviceID dev = open_source(name, have);
     if (dev == 0) {
-        error = std::string("none could be opened (") + SDL_GetError() + ")";
+        error = tr_format(tr_utf8("none could be opened (%s)"), SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
@@ -131,25 +132,27 @@ bool read_wav_mono(const std::string& path, std::vector<float>& out, int& rate,
     constexpr long long kMaxBytes = 256ll << 20;
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = path + ": no such file";
+        error = tr_format(tr_utf8("%s: no such file"), path.c_str());
         return false;
     }
     if (st.st_size > kMaxBytes) {
-        error = path + ": too large for a microphone file";
+        error = tr_format(tr_utf8("%s: too large for a microphone file"), path.c_str());
         return false;
     }
     SDL_AudioSpec wav{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
     if (!SDL_LoadWAV(path.c_str(), &wav, &buf, &len)) {
-        error = path + ": not a WAV file that can be read (" + SDL_GetError() + ")";
+        error = tr_format(tr_utf8("%s: not a WAV file that can be read (%s)"), path.c_str(),
+                          SDL_GetError());
         return false;
     }
     const int channels = std::max<int>(wav.channels, 1);
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, wav.channels,
                           wav.freq) < 0) {
-        error = path + ": a sample format that cannot be read (" + SDL_GetError() + ")";
+        error = tr_format(tr_utf8("%s: a sample format that cannot be read (%s)"), path.c_str(),
+                          SDL_GetError());
         SDL_FreeWAV(buf);
         return false;
     }
@@ -159,7 +162,7 @@ bool read_wav_mono(const std::string& path, std::vector<float>& out, int& rate,
     cvt.buf = work.data();
     cvt.len = static_cast<int>(len);
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
-        error = path + ": cannot be converted (" + SDL_GetError() + ")";
+        error = tr_format(tr_utf8("%s: cannot be converted (%s)"), path.c_str(), SDL_GetError());
         return false;
     }
     const size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : len;
@@ -174,7 +177,7 @@ bool read_wav_mono(const std::string& path, std::vector<float>& out, int& rate,
     }
     rate = wav.freq;
     if (rate <= 0) {
-        error = path + ": no sample rate";
+        error = tr_format(tr_utf8("%s: no sample rate"), path.c_str());
         return false;
     }
     return true;
