@@ -515,7 +515,7 @@ void catalogue_english() {
     catalogue_use(nullptr);
 }
 
-void catalogue_select(const std::string& folder) {
+void catalogue_select(const std::string& folder, bool quiet_if_missing) {
     const char* preview = std::getenv("LETRAVOX_CATALOGUE");
     if (preview && *preview) {
         catalogue_use(load_file(preview));
@@ -532,6 +532,7 @@ void catalogue_select(const std::string& folder) {
         return;
     }
     catalogue_english();
+    if (quiet_if_missing) return;
     tell_once(tr_format("letravox: no %s/%s in the data folders; the texts are shown in English",
                         folder.c_str(), CATALOGUE_FILE));
 }

@@ -56,7 +56,7 @@ bool catalogue_parse(std::string_view bytes, Catalogue& out, std::string& why);
 // reads nothing). Found in the first data folder that holds <folder>/letravox.mo; a missing or
 // damaged file leaves the texts English and says so once. LETRAVOX_CATALOGUE, when set, names
 // a .mo file taken in place of the language's (a translator's look at a file not installed).
-void catalogue_select(const std::string& folder);
+void catalogue_select(const std::string& folder, bool quiet_if_missing = false);
 // Uses a catalogue already read (the tests, and catalogue_select).
 void catalogue_use(std::unique_ptr<Catalogue> c);
 // English texts, no catalogue.

@@ -44,7 +44,9 @@ const Language* language_find(std::string_view code) {
     return nullptr;
 }
 
-bool language_select(std::string_view code) {
+namespace {
+
+bool select(std::string_view code, bool early) {
     const Language* l = language_find(code);
     if (!l) return false;
     if (l->added.empty() && l->cases.empty())
@@ -53,8 +55,18 @@ bool language_select(std::string_view code) {
         return false;
     current = l;
     make_alphabet_codes();
-    catalogue_select(language_data_folder());
+    catalogue_select(language_data_folder(), early);
     return true;
+}
+
+}  // namespace
+
+bool language_select(std::string_view code) {
+    return select(code, false);
+}
+
+bool language_select_early(std::string_view code) {
+    return select(code, true);
 }
 
 const Language& language() {

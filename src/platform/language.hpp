@@ -27,6 +27,9 @@ std::span<const Language> languages();
 const Language* language_find(std::string_view code);
 // Makes the language the program's: its character set and its texts. False for an unknown code.
 bool language_select(std::string_view code);
+// The same before the data folders are known (the help and the command line's mistakes): a
+// catalogue that is not found there is not told of, as the real choice will look again.
+bool language_select_early(std::string_view code);
 const Language& language();
 // The current alphabet as codes of the character set, in order.
 std::span<const uint8_t> language_alphabet();

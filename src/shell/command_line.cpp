@@ -71,21 +71,6 @@ const char* const kUsage = tr_mark(
     "  --version            show the version and leave\n"
     "  --languages          list the languages, one a line: the code and its name\n");
 
-// The help is for a parent in the language the run would speak: the one the command line
-// names, before or after --help, else the locale's (a settings file is not read for it).
-void choose_help_language(int argc, char** argv) {
-    std::string code;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a.rfind("--language=", 0) == 0)
-            code = a.substr(std::strlen("--language="));
-        else if (a == "--language" && i + 1 < argc)
-            code = argv[++i];
-    }
-    if (code.empty() || !language_find(code)) code = language_from_locale();
-    if (!language_select(code)) language_select(languages()[0].code);
-}
-
 }  // namespace
 
 namespace {
@@ -118,7 +103,7 @@ void select_messages_language(int argc, char** argv) {
             if (language_find(value)) code = value;
         }
     }
-    if (code.empty() || !language_select(code)) language_select(language_from_locale());
+    if (code.empty() || !language_select_early(code)) language_select_early(language_from_locale());
 }
 
 }  // namespace
@@ -149,7 +134,6 @@ int shell_parse_args(int argc, char** argv, ShellConfig& cfg) {
             has_value = true;
         }
         if (arg == "--help" || arg == "-h") {
-            choose_help_language(argc, argv);
             std::fputs(tr_utf8(kUsage), stdout);
             shell::SettingsFiles files = shell::settings_files();
             std::printf(
