@@ -391,7 +391,8 @@ TEST(VoiceTool, CheckFindsNothingMissingInTheDefaultVoiceAndNamesWhatIsMissingEl
 #if VOICEGEN_LIBRARY
 TEST(VoiceGenerator, SaysAndSingsTheSameByTheSynthesisersLibraryAsByItsProgram) {
     // A few phrases (one beyond code page 437) and a short song, in English's voice and a
-    // language's: the libraries must be the same, byte for byte, however the synthesiser ran.
+    // language's: the phrase libraries and the sung syllables must be the same, byte for byte,
+    // however the synthesiser ran.
     TempDir dir;
     dir.write("phrases.tsv",
               "banger.slb\tHI\tHi!\nalphabet.slb\t\xC5\x81\t\xC5\x81\n"
@@ -411,8 +412,15 @@ TEST(VoiceGenerator, SaysAndSingsTheSameByTheSynthesisersLibraryAsByItsProgram) 
                  "--work", out + "-work"},
                 opt);
             ASSERT_EQ(r.exit_code, 0) << r.out;
-            for (const char* lib : {"banger.slb", "abcsong.slb", "alphabet.slb"})
+            for (const char* lib : {"banger.slb", "alphabet.slb"})
                 made[m][lib] = testsupport::read_file(out + "/" + lib);
+            // The song's syllables as the synthesiser sang them, before the pitch and tempo
+            // pass that both ways share.
+            for (int i = 0; i < 3; ++i) {
+                const std::string raw = "song_" + std::to_string(i) + "_raw.wav";
+                made[m][raw] = testsupport::read_file(out + "-work/" + raw);
+            }
+            EXPECT_GT(testsupport::read_file(out + "/abcsong.slb").size(), 300u);
         }
         for (const auto& [lib, bytes] : made[0]) {
             EXPECT_GT(bytes.size(), 300u) << lib;
