@@ -67,9 +67,21 @@
         clearNotes();
     });
 
+    // The page's title and description in the program's language: English, until the page
+    // lets a parent choose another (page-words.js has each language's).
+    window.letravoxPageWords('en');
+
+    // ---- Kept for use offline: when served from a web server, the service worker keeps the
+    // folder in the browser (service-worker.js); a page opened as a file has its bundle.
+    var fromFile = location.protocol === 'file:';
+    if (!fromFile && navigator.serviceWorker) {
+        navigator.serviceWorker.register('service-worker.js').catch(function(e) {
+            console.info('The page is not kept for use offline: ' + e.message);
+        });
+    }
+
     // ---- Loading: the module and the default files, fetched, or from the bundle when the page
     // is a file (a browser lets such a page fetch nothing).
-    var fromFile = location.protocol === 'file:';
     var bundle = null;
     function loadBundle() {
         if (!bundle) {
@@ -310,14 +322,21 @@
     });
 
     // ---- The view: the program's screen at the 4:3 shape of its monitor, as large as fits.
-    // Sharp pixels: the canvas holds the screen scaled by whole numbers with nearest pixels,
-    // and the browser scales that smoothly to the view's size, so that the pixels (taller than
-    // wide on 640 by 350) neither blur nor come out uneven.
+    // The view's canvas is the picture at its own size, and the browser scales it with sharp
+    // pixels (page.css): a canvas as large as the view cost the browser a quarter of a core
+    // more to show each frame of an animation.
     var screenCanvas = document.createElement('canvas');  // the screen as presented
-    var seenCanvas = document.createElement('canvas');    // and with the mouse cursor
     var screenCtx = screenCanvas.getContext('2d', {willReadFrequently: true});
-    var seenCtx = seenCanvas.getContext('2d');
     var viewCtx = view.getContext('2d', {alpha: false});
+    // The latest frame's pixels. The screen's canvas is for whoever reads it (a test), so it
+    // is brought up to date only then; the view, the screen with the mouse cursor, is painted a
+    // frame's changed rows at a time.
+    var screenImage = null, seenImage = null, screenStale = false;
+    function screenNow() {
+        if (screenStale) screenCtx.putImageData(screenImage, 0, 0);
+        screenStale = false;
+        return screenCanvas;
+    }
 
     function layout() {
         // The messages' strip at the foot has its own room.
@@ -328,25 +347,11 @@
         if (h > r.height) { h = r.height; w = h * 4 / 3; }
         view.style.width = w + 'px';
         view.style.height = h + 'px';
-        // The whole multiples that reach the view's size in the display's own pixels.
-        var dpr = window.devicePixelRatio || 1, sw = seenCanvas.width, sh = seenCanvas.height;
-        var kx = Math.min(8, Math.max(1, Math.ceil(w * dpr / sw)));
-        var ky = Math.min(8, Math.max(1, Math.ceil(h * dpr / sh)));
-        if (view.width !== sw * kx || view.height !== sh * ky) {
-            view.width = sw * kx;
-            view.height = sh * ky;
-        }
-        paint();
     }
-    function paint() {
+    // Rows first to end - 1 of the seen picture, into the view.
+    function paint(first, end) {
         var t0 = performance.now();
-        if (!state.frames) {
-            viewCtx.fillStyle = '#000';
-            viewCtx.fillRect(0, 0, view.width, view.height);
-            return;
-        }
-        viewCtx.imageSmoothingEnabled = false;
-        viewCtx.drawImage(seenCanvas, 0, 0, view.width, view.height);
+        viewCtx.putImageData(seenImage, 0, 0, 0, first, seenImage.width, end - first);
         state.paints++;
         state.lastPaint = performance.now();
         state.showMs += state.lastPaint - t0;
@@ -360,7 +365,7 @@
 
     // ---- Sound: one context for the page, made when a key or click starts the program, as
     // browsers let a page sound only after that.
-    var audioCtx = null, audioTried = false;
+    var audioCtx = null, audioTried = false, sound = null;
     function makeAudio() {
         if (!audioTried) {
             audioTried = true;
@@ -370,6 +375,7 @@
             } catch (e) {
                 audioCtx = null;
             }
+            if (audioCtx) sound = window.letravoxSound(audioCtx, pageForProgram.heard);
         }
         // Some browsers make it suspended, and let it play only if resumed in the gesture.
         if (audioCtx && audioCtx.state === 'suspended') audioCtx.resume().catch(function() {});
@@ -380,8 +386,13 @@
         stage: stage,
         view: view,
         open: function(w, h) {
-            screenCanvas.width = seenCanvas.width = w;
-            screenCanvas.height = seenCanvas.height = h;
+            screenCanvas.width = view.width = w;
+            screenCanvas.height = view.height = h;
+            viewCtx.fillStyle = '#000';
+            viewCtx.fillRect(0, 0, w, h);
+            screenImage = new ImageData(w, h);
+            seenImage = new ImageData(w, h);
+            screenStale = false;
             stage.hidden = false;
             layout();
             return true;
@@ -389,10 +400,16 @@
         close: function() {
             stage.hidden = true;
         },
-        present: function(screen, seen) {
+        // A frame whose rows first to end - 1 are new (none when first == end): the screen and
+        // what is seen, the page's RGBA bytes.
+        present: function(screen, seen, first, end) {
             var now = performance.now();
-            screenCtx.putImageData(screen, 0, 0);
-            seenCtx.putImageData(seen, 0, 0);
+            if (end > first) {
+                var a = first * view.width * 4, b = end * view.width * 4;
+                screenImage.data.set(screen.subarray(a, b), a);
+                seenImage.data.set(seen.subarray(a, b), a);
+                screenStale = true;
+            }
             if (!state.frames) state.firstPresent = now;
             if (state.frames < 200) state.presentTimes.push(now);
             if (!state.keyPresent && state.lastKeyAt) state.keyPresent = now;
@@ -400,7 +417,7 @@
             state.lastPresent = now;
             // At once: the program makes at most one frame each time it gives the thread back,
             // and a view painted before the browser's next beat is in that beat's picture.
-            paint();
+            if (end > first) paint(first, end);
         },
         // The program's own time on the thread: from each wake to its next sleep.
         slept: function() {
@@ -426,11 +443,12 @@
             endedScreen.hidden = false;
             again.focus();
         },
-        audio: function() { return audioCtx; },
+        sound: function() { return sound; },
     };
     window.letravox.audio = function() { return audioCtx; };
-    window.letravox.screen = screenCanvas;
-    window.letravox.seen = seenCanvas;
+    window.letravox.soundKind = function() { return sound ? sound.kind() : ''; };
+    Object.defineProperty(window.letravox, 'screen', {get: screenNow});
+    window.letravox.seen = view;
 
     // ---- Options from the page's address, by the command line's names: ?display=cga
     function addressOptions() {
