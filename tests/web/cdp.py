@@ -40,9 +40,26 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 @contextlib.contextmanager
-def serve(folder):
-    """Serves folder on the first free port of 8190 to 8199; yields the base URL."""
-    handler = functools.partial(_QuietHandler, directory=folder)
+def serve(folder, headers=None, gate=None):
+    """Serves folder on the first free port of 8190 to 8199, with the extra headers given;
+    yields the base URL. While gate (a dict) has "down" set, every request is refused."""
+    class Handler(_QuietHandler):
+        extensions_map = dict(_QuietHandler.extensions_map,
+                              **{".webmanifest": "application/manifest+json",
+                                 ".wasm": "application/wasm"})
+
+        def send_head(self):
+            if gate and gate.get("down"):
+                self.send_error(503, "the server is down")
+                return None
+            return super().send_head()
+
+        def end_headers(self):
+            for k, v in (headers or {}).items():
+                self.send_header(k, v)
+            super().end_headers()
+
+    handler = functools.partial(Handler, directory=folder)
     server = None
     for port in PORTS:
         try:

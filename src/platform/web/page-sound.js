@@ -31,6 +31,7 @@
                 node = new AudioWorkletNode(ctx, 'letravox-sound', {
                     numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1]});
                 node.port.onmessage = function(e) {
+                    sound.gaps = e.data.short;
                     var s = fill(e.data.frames);
                     heard(s);
                     end = e.data.at + s.length;
@@ -49,6 +50,7 @@
 
         var sound = {
             rate: ctx.sampleRate,
+            gaps: 0,  // quanta the worklet played short since the sound last woke
             ready: ready,
             kind: function() { return kind; },
             // Plays what render(frames) gives (a Float32Array of that many, or null for
@@ -81,10 +83,13 @@
                 }
                 if (ctx.state === 'running') ctx.suspend().catch(function() {});
             },
-            // Microseconds until the last sample given so far is heard: what is queued ahead of
-            // the output, then what the browser and the system hold before the speakers.
+            // Microseconds until the last sample given so far leaves the browser: what is
+            // queued ahead of the output, then what the browser holds (its base latency). What
+            // the system holds after that (outputLatency) is not waited for, as the desktop
+            // program waits for its sound device's buffer and not for the sound server's, so
+            // that a word ends at the same point of both programs' runs.
             latencyUs: function() {
-                var after = (ctx.baseLatency || 0) + (ctx.outputLatency || 0);
+                var after = ctx.baseLatency || 0;
                 if (kind === 'worklet')
                     return Math.max(0, end / ctx.sampleRate - ctx.currentTime + after) * 1e6;
                 // The older node: its own two buffers.

@@ -5,6 +5,8 @@
     'use strict';
 
     var DATA_FILES = ['banger.slb', 'abcsong.slb', 'alphabet.slb', 'words1.lib'];
+    // The voice's clear sound, fetched and decoded when the address asks for it.
+    var CLEAR_FILES = ['banger.clear.opus', 'abcsong.clear.opus', 'alphabet.clear.opus'];
     // A parent's files: those, and the recordings of their own words (there is no default one).
     var OWN_FILES = DATA_FILES.concat(['words.slb']);
     var DEFAULT_DIR = '@LETRAVOX_WEB_DATA_DIR@';  // where the program looks for its own files
@@ -122,8 +124,22 @@
         return fetchBytes('letravox.wasm').then(function(b) { return WebAssembly.compile(b); });
     }
 
+    // The clear sound's companions: each one that can be fetched, with its samples where the
+    // browser can decode it (page-clear.js).
+    var clearFiles = {}, clearSamples = {};
+    function loadClear() {
+        if (new URLSearchParams(location.search).get('voice-sound') !== 'clear')
+            return Promise.resolve();
+        return Promise.all(CLEAR_FILES.map(function(name) {
+            return fetchBytes(name).then(function(b) { clearFiles[name] = b; }, function() {});
+        })).then(function() {
+            return window.letravoxDecodeClear(clearFiles);
+        }).then(function(decoded) { clearSamples = decoded; });
+    }
+
     var wasmModule = null, defaults = {}, own = {};
     var loaded = Promise.all([
+        loadClear(),
         compileModule().then(function(m) { wasmModule = m; }),
         Promise.all(DATA_FILES.map(function(name) {
             return fetchBytes(name).then(function(b) { defaults[name] = b; });
@@ -328,13 +344,16 @@
     var screenCanvas = document.createElement('canvas');  // the screen as presented
     var screenCtx = screenCanvas.getContext('2d', {willReadFrequently: true});
     var viewCtx = view.getContext('2d', {alpha: false});
-    // The latest frame's pixels. The screen's canvas is for whoever reads it (a test), so it
-    // is brought up to date only then; the view, the screen with the mouse cursor, is painted a
-    // frame's changed rows at a time.
-    var screenImage = null, seenImage = null, screenStale = false;
+    // The screen's canvas is for whoever reads it (a test), so it is brought up to date only
+    // then, from the latest frame's bytes; the view, the screen with the mouse cursor, is
+    // painted a frame's changed rows at a time.
+    var screenImage = null, latestScreen = null;
     function screenNow() {
-        if (screenStale) screenCtx.putImageData(screenImage, 0, 0);
-        screenStale = false;
+        if (latestScreen) {
+            screenImage.data.set(latestScreen());
+            screenCtx.putImageData(screenImage, 0, 0);
+            latestScreen = null;
+        }
         return screenCanvas;
     }
 
@@ -349,9 +368,9 @@
         view.style.height = h + 'px';
     }
     // Rows first to end - 1 of the seen picture, into the view.
-    function paint(first, end) {
+    function paint(seen, first, end) {
         var t0 = performance.now();
-        viewCtx.putImageData(seenImage, 0, 0, 0, first, seenImage.width, end - first);
+        viewCtx.putImageData(seen, 0, 0, 0, first, seen.width, end - first);
         state.paints++;
         state.lastPaint = performance.now();
         state.showMs += state.lastPaint - t0;
@@ -391,8 +410,7 @@
             viewCtx.fillStyle = '#000';
             viewCtx.fillRect(0, 0, w, h);
             screenImage = new ImageData(w, h);
-            seenImage = new ImageData(w, h);
-            screenStale = false;
+            latestScreen = null;
             stage.hidden = false;
             layout();
             return true;
@@ -400,16 +418,11 @@
         close: function() {
             stage.hidden = true;
         },
-        // A frame whose rows first to end - 1 are new (none when first == end): the screen and
-        // what is seen, the page's RGBA bytes.
+        // A frame: screen() gives the screen's RGBA bytes, seen is the picture with the mouse
+        // cursor, whose rows first to end - 1 are new (none when first == end).
         present: function(screen, seen, first, end) {
             var now = performance.now();
-            if (end > first) {
-                var a = first * view.width * 4, b = end * view.width * 4;
-                screenImage.data.set(screen.subarray(a, b), a);
-                seenImage.data.set(seen.subarray(a, b), a);
-                screenStale = true;
-            }
+            latestScreen = screen;
             if (!state.frames) state.firstPresent = now;
             if (state.frames < 200) state.presentTimes.push(now);
             if (!state.keyPresent && state.lastKeyAt) state.keyPresent = now;
@@ -417,7 +430,7 @@
             state.lastPresent = now;
             // At once: the program makes at most one frame each time it gives the thread back,
             // and a view painted before the browser's next beat is in that beat's picture.
-            if (end > first) paint(first, end);
+            if (end > first) paint(seen, first, end);
         },
         // The program's own time on the thread: from each wake to its next sleep.
         slept: function() {
@@ -447,6 +460,7 @@
     };
     window.letravox.audio = function() { return audioCtx; };
     window.letravox.soundKind = function() { return sound ? sound.kind() : ''; };
+    window.letravox.soundGaps = function() { return sound ? sound.gaps : 0; };
     Object.defineProperty(window.letravox, 'screen', {get: screenNow});
     window.letravox.seen = view;
 
@@ -515,6 +529,15 @@
                 FS.mkdirTree(USER_DIR);
                 DATA_FILES.forEach(function(name) {
                     FS.writeFile(DEFAULT_DIR + '/' + name, defaults[name]);
+                });
+                // Each companion, and beside it what the browser decoded of it.
+                Object.keys(clearFiles).forEach(function(name) {
+                    FS.writeFile(DEFAULT_DIR + '/' + name, clearFiles[name]);
+                    var pcm = clearSamples[name];
+                    if (pcm) {
+                        FS.writeFile(DEFAULT_DIR + '/' + name + '.pcm',
+                                     new Uint8Array(pcm.buffer, pcm.byteOffset, pcm.byteLength));
+                    }
                 });
                 OWN_FILES.forEach(function(name) {
                     if (own[name]) FS.writeFile(USER_DIR + '/' + name, own[name]);

@@ -6,8 +6,8 @@
 
 // Samples asked for at a time, and how many are kept ahead of the output: enough to ride over
 // the page's thread being held up for a frame or two, little enough to be heard soon.
-var CHUNK = 512;
-var AHEAD = 1024;
+var CHUNK = 256;
+var AHEAD = 512;
 
 class LetravoxSound extends AudioWorkletProcessor {
     constructor() {
@@ -17,6 +17,8 @@ class LetravoxSound extends AudioWorkletProcessor {
         this.queued = 0;      // samples in the queue
         this.pending = 0;     // asked for, not yet come
         this.end = 0;         // the context's frame at which the samples asked for so far end
+        this.started = false; // samples have come since the last reset
+        this.short = 0;       // quanta since then that had too few
         this.port.onmessage = (e) => {
             const m = e.data;
             if (m.samples) {
@@ -26,6 +28,7 @@ class LetravoxSound extends AudioWorkletProcessor {
             } else if (m.reset) {
                 this.queue = [];
                 this.offset = this.queued = this.pending = 0;
+                this.started = false;
             }
         };
     }
@@ -45,13 +48,17 @@ class LetravoxSound extends AudioWorkletProcessor {
                 this.offset = 0;
             }
         }
-        if (i < out.length) out.fill(0, i);
+        if (i < out.length) {
+            out.fill(0, i);
+            if (this.started) ++this.short;  // the page was late: a gap in the sound
+        }
+        if (this.queued) this.started = true;
         // What is asked for now is played after all that is queued or on its way, or at once
         // after this quantum when nothing is.
         const next = currentFrame + out.length;
         if (this.queued + this.pending === 0 || this.end < next) this.end = next;
         while (this.queued + this.pending < AHEAD) {
-            this.port.postMessage({frames: CHUNK, at: this.end});
+            this.port.postMessage({frames: CHUNK, at: this.end, short: this.short});
             this.pending += CHUNK;
             this.end += CHUNK;
         }

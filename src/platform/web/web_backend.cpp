@@ -67,8 +67,7 @@ class WebBackend final : public Backend {
         }
         w_ = w;
         h_ = h;
-        page_screen_.clear();  // the page's canvases are new
-        page_seen_.clear();
+        page_seen_.clear();  // the page's canvas is new
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, on_key);
         open_ = true;
         present();
@@ -229,12 +228,12 @@ class WebBackend final : public Backend {
                         reinterpret_cast<const uint8_t*>(seen_rgba_.data()), w_, h_, first, end);
     }
 
-    // The rows from `first` to `end` - 1 hold every pixel, of the screen or of what is seen,
-    // that the page's last frame does not; the page's copies are brought up to date.
+    // The rows from `first` to `end` - 1 hold every pixel seen that the page's last frame
+    // does not; the page's copy is brought up to date. (The screen itself the page reads
+    // whole, when asked for it.)
     void changed_rows(int& first, int& end) {
-        const size_t row = static_cast<size_t>(w_), n = row * static_cast<size_t>(h_);
-        if (page_screen_.size() != n || page_seen_.size() != n) {
-            page_screen_ = screen_rgba_;
+        const size_t row = static_cast<size_t>(w_);
+        if (page_seen_.size() != seen_rgba_.size()) {
             page_seen_ = seen_rgba_;
             first = 0;
             end = h_;
@@ -244,8 +243,7 @@ class WebBackend final : public Backend {
         end = 0;
         for (int y = 0; y < h_; ++y) {
             const size_t at = static_cast<size_t>(y) * row;
-            if (std::memcmp(&screen_rgba_[at], &page_screen_[at], row * 4) != 0 ||
-                std::memcmp(&seen_rgba_[at], &page_seen_[at], row * 4) != 0) {
+            if (std::memcmp(&seen_rgba_[at], &page_seen_[at], row * 4) != 0) {
                 first = std::min(first, y);
                 end = y + 1;
             }
@@ -254,13 +252,9 @@ class WebBackend final : public Backend {
             first = end = 0;
             return;
         }
-        const size_t a = static_cast<size_t>(first) * row, b = static_cast<size_t>(end) * row;
-        std::copy(screen_rgba_.begin() + static_cast<ptrdiff_t>(a),
-                  screen_rgba_.begin() + static_cast<ptrdiff_t>(b),
-                  page_screen_.begin() + static_cast<ptrdiff_t>(a));
-        std::copy(seen_rgba_.begin() + static_cast<ptrdiff_t>(a),
-                  seen_rgba_.begin() + static_cast<ptrdiff_t>(b),
-                  page_seen_.begin() + static_cast<ptrdiff_t>(a));
+        const auto a = static_cast<ptrdiff_t>(static_cast<size_t>(first) * row);
+        const auto b = static_cast<ptrdiff_t>(static_cast<size_t>(end) * row);
+        std::copy(seen_rgba_.begin() + a, seen_rgba_.begin() + b, page_seen_.begin() + a);
     }
 
     // What the handlers queued, in the order it came, as the program's keys and mouse.
@@ -297,7 +291,7 @@ class WebBackend final : public Backend {
     int w_ = 640, h_ = 350;
     bool frame_due_ = false;
     std::vector<uint32_t> screen_rgba_, seen_rgba_;  // each pixel's bytes R, G, B, A
-    std::vector<uint32_t> page_screen_, page_seen_;  // what the page shows of them
+    std::vector<uint32_t> page_seen_;                // what the page shows
     std::vector<Key> pending_keys_;
     std::vector<Pointer> pending_pointer_;
     Pointer pointer_{0, 0, 0};  // the latest the page told of

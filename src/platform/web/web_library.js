@@ -68,7 +68,10 @@ mergeInto(LibraryManager.library, {
 
     lvx_web_present: function(screen, seen, w, h, first, end) {
         var n = w * h * 4;
-        Module['lvxPage'].present(HEAPU8.subarray(screen, screen + n), HEAPU8.subarray(seen, seen + n),
+        // The screen is read only when someone asks for it, and it stays in the program's
+        // memory until the next frame.
+        Module['lvxPage'].present(function() { return HEAPU8.subarray(screen, screen + n); },
+                                  new ImageData(new Uint8ClampedArray(HEAPU8.buffer, seen, n), w, h),
                                   first, end);
     },
 
