@@ -73,9 +73,17 @@
     // lets a parent choose another (page-words.js has each language's).
     window.letravoxPageWords('en');
 
-    // ---- Kept for use offline: when served from a web server, the service worker keeps the
-    // folder in the browser (service-worker.js); a page opened as a file has its bundle.
+    // ---- Installed and kept for use offline: when served from a web server, the page names its
+    // manifest, and the service worker keeps the folder in the browser (service-worker.js); a
+    // page opened as a file has its bundle.
     var fromFile = location.protocol === 'file:';
+    if (!fromFile) {
+        // A page opened as a file may not read its manifest: it is named only when served.
+        var manifest = document.createElement('link');
+        manifest.rel = 'manifest';
+        manifest.href = 'letravox.webmanifest';
+        document.head.appendChild(manifest);
+    }
     if (!fromFile && navigator.serviceWorker) {
         navigator.serviceWorker.register('service-worker.js').catch(function(e) {
             console.info('The page is not kept for use offline: ' + e.message);
