@@ -424,7 +424,7 @@ def main():
             if late:
                 print("== words' ends: the alphabet's %d words, ms later than on the headless "
                       "clock" % len(late))
-                print("  median %6.1f  min %6.1f  max %6.1f   (a desktop window: about 11 more; "
+                print("  median %6.1f  min %6.1f  max %6.1f   (a desktop window's end about 11 ms later; "
                       "target: within 20 ms of the desktop's)" % (
                           statistics.median(late), min(late), max(late)))
             web, headless = pace(b, base, a.desktop)

@@ -139,9 +139,9 @@ class WebBackend final : public Backend {
     // Half a frame. The page's thread is often held up for a millisecond or more (painting,
     // collecting garbage), and a wait that ends that late loses the pace's time: the fewer
     // the waits, the less is lost (the keyboard banger's first burst takes about 1 % longer
-    // than on the virtual clock with waits of 8 ms, 9 % with the window's 2 ms). A tone
-    // shorter than that is lost on the page anyway: its sound takes the speaker's samples
-    // 1024 at a time, 23 ms of them.
+    // than on the virtual clock with waits of 8 ms, 9 % with the window's 2 ms). The page's
+    // sound takes the speaker's samples only while the program waits, a few milliseconds of
+    // them at a time, so a tone shorter than a wait is not heard there in any case.
     uint64_t pace_slack_us() override { return 8000; }
 
     void audio_wake() override {
@@ -221,7 +221,7 @@ class WebBackend final : public Backend {
         seen_rgba_ = screen_rgba_;
         mouse_draw_cursor(seen_rgba_, w_, h_);
         for (uint32_t& p : seen_rgba_) p |= 0xFF000000u;
-        // The page repaints only the rows that changed: most frames change a few.
+        // The page repaints only the rows that changed: a letter or a word changes a few.
         int first = 0, end = 0;
         changed_rows(first, end);
         lvx_web_present(reinterpret_cast<const uint8_t*>(screen_rgba_.data()),
