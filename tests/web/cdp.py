@@ -17,6 +17,7 @@ import threading
 import time
 
 PORTS = range(8190, 8200)
+_last_port = None
 
 
 def find_chromium(given=None):
@@ -61,7 +62,11 @@ def serve(folder, headers=None, gate=None):
 
     handler = functools.partial(Handler, directory=folder)
     server = None
-    for port in PORTS:
+    global _last_port
+    # Each server on a port of its own, as far as they go: a browser keeps what an origin
+    # left (its service worker, its caches) for the next server on the same port.
+    start = PORTS.index(_last_port) + 1 if _last_port in PORTS else 0
+    for port in list(PORTS[start:]) + list(PORTS[:start]):
         try:
             server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
             break
@@ -69,6 +74,7 @@ def serve(folder, headers=None, gate=None):
             continue
     if server is None:
         raise SystemExit("no free port from 8190 to 8199 for the web server")
+    _last_port = port
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
     try:
