@@ -318,6 +318,44 @@ def pace(b, base, desktop):
     return web, headless
 
 
+def say_lateness(b, base, desktop):
+    """How much later than on the headless clock each word of the alphabet (menu C) ends on
+    the page: each say event's time after the event before it, the page's less the headless
+    run's (which has no sound device, so its words end when their recordings do). A desktop
+    in a window waits a further 512 samples of its sound device, 10.7 ms at 48000 Hz."""
+    binary = os.path.join(desktop, "letravox")
+    if not os.path.exists(binary):
+        return None
+    keys = "c" + "x" * 8  # each letter is named, then again at a key, which flies it out
+    b.call("Page.navigate", url=base + "index.html?trace&seed=7&speed=4")
+    b.wait_for("window.letravox && window.letravox.state.phase === 'ready'", 10)
+    b.key("Enter", "Enter", 13, "\r")
+    for i, k in enumerate(keys):
+        b.wait_for("window.letravox.state.idleInputs >= %d" % i, 120, every=0.01)
+        press(b, k)
+    b.wait_for("window.letravox.state.idleInputs >= %d" % len(keys), 120, every=0.01)
+    page = [json.loads(l[1]) for l in b.eval("window.letravox.trace")]
+    with tempfile.TemporaryDirectory() as d:
+        script = "<idle>" + "<idle>".join(k.upper() if k == "c" else k for k in keys) + "<idle>"
+        subprocess.run([binary, "--headless", "--seed", "7", "--speed", "4", "--keys", script,
+                        "--trace", os.path.join(d, "t"), "--data-dir", b.web_folder],
+                       check=True, capture_output=True)
+        with open(os.path.join(d, "t")) as f:
+            headless = [json.loads(line) for line in f]
+
+    def gaps(events):
+        events = [e for e in events if e["ev"] != "shot"]
+        start = next(i for i, e in enumerate(events) if e["ev"] == "key")
+        return [(e["key"], e["t"] - events[i - 1]["t"]) for i, e in enumerate(events)
+                if i > start and e["ev"] == "say"]
+
+    p, h = gaps(page), gaps(headless)
+    if [k for k, _ in p] != [k for k, _ in h]:
+        raise SystemExit("say lateness: the page said %s, the headless run %s"
+                         % ([k for k, _ in p], [k for k, _ in h]))
+    return [a - c for (_, a), (_, c) in zip(p, h)]
+
+
 def banger(b, base, seconds):
     """The keyboard banger left to itself: it animates on its own, its waits all timed."""
     b.call("Page.navigate", url=base + "index.html?seed=7")
@@ -439,6 +477,13 @@ def main():
                 print("  %-24s median %6.1f  min %6.1f  max %6.1f" % (
                     label, statistics.median(v), min(v), max(v)))
             print("  (target: the program's frame within 20 ms at the median)")
+            late = say_lateness(b, base, a.desktop)
+            if late:
+                print("== words' ends: the alphabet's %d words, ms later than on the headless "
+                      "clock" % len(late))
+                print("  median %6.1f  min %6.1f  max %6.1f   (a desktop window's end about 11 ms later; "
+                      "target: within 20 ms of the desktop's)" % (
+                          statistics.median(late), min(late), max(late)))
             web, headless = pace(b, base, a.desktop)
             print("== the drawing pace: the keyboard banger's first burst")
             print("  on the page's clock      %7.0f ms" % web)

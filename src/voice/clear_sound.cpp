@@ -22,20 +22,18 @@
 
 #include "platform/datafiles.hpp"
 #include "platform/stop.hpp"
+#include "voice/clear_index.hpp"
 #include "voice/converter.hpp"
 #include "voice/slb_format.hpp"
 #include "voice/slb_writer.hpp"
 
 namespace {
 
-constexpr const char* kIndexMagic = "letravox-clear 1";
 // Opus's compression setting in libsndfile runs from its highest bit rate (0) to its lowest
 // (1): this one gives about 24 kbit/s, where wideband speech is clear.
 constexpr double kCompression = 0.92;
 // The peak every item is brought to, as the one-bit conversion brings each recording to its.
 constexpr float kPeak = 0.9f;
-// No library holds more items than its directory can name.
-constexpr size_t kMaxEntries = 65535;
 
 std::string hex(const std::string& s) {
     static const char* d = "0123456789abcdef";
@@ -47,44 +45,7 @@ std::string hex(const std::string& s) {
     return out;
 }
 
-bool unhex(const std::string& s, std::string& out) {
-    if (s.size() % 2) return false;
-    out.clear();
-    auto v = [](char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        return -1;
-    };
-    for (size_t i = 0; i < s.size(); i += 2) {
-        int hi = v(s[i]), lo = v(s[i + 1]);
-        if (hi < 0 || lo < 0) return false;
-        out += static_cast<char>(hi * 16 + lo);
-    }
-    return true;
-}
-
 }  // namespace
-
-std::string clear_companion_name(const std::string& library_file) {
-    std::string stem = library_file;
-    if (stem.size() > 4) {
-        std::string ext = stem.substr(stem.size() - 4);
-        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (ext == ".slb") stem.resize(stem.size() - 4);
-    }
-    return stem + ".clear.opus";
-}
-
-std::string clear_companion_path(const std::string& library_path) {
-    const size_t slash = library_path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : library_path.substr(0, slash);
-    const std::string file =
-        slash == std::string::npos ? library_path : library_path.substr(slash + 1);
-    const std::string name = clear_companion_name(file);
-    std::string found = data_find_in(dir.empty() ? "/" : dir, name);
-    if (!found.empty()) return found;
-    return (slash == std::string::npos ? std::string() : library_path.substr(0, slash + 1)) + name;
-}
 
 std::string clear_fit(const std::vector<float>& source, double rate, size_t first, size_t nbytes,
                       std::vector<float>& out) {
@@ -123,7 +84,7 @@ std::string convert_with_clear(const Audio& in, const ConvertOptions& opt,
 
 std::string clear_write(const std::string& path, const std::vector<ClearItem>& items) {
     std::ostringstream index;
-    index << kIndexMagic << '\n' << items.size() << '\n';
+    index << CLEAR_INDEX_MAGIC << '\n' << items.size() << '\n';
     size_t offset = 0;
     for (const ClearItem& it : items) {
         if (it.samples.size() != clear_frames_for(it.nbytes))
@@ -207,32 +168,15 @@ std::string ClearCompanion::open(const std::string& path) {
         return refuse("not a clear sound companion (mono at 16 kHz)");
     const char* comment = sf_get_string(f, SF_STR_COMMENT);
     if (!comment) return refuse("no index");
-    std::istringstream in(comment);
-    std::string line;
-    if (!std::getline(in, line) || line != kIndexMagic) return refuse("no index");
-    size_t count = 0;
-    if (!(in >> count) || count > kMaxEntries) return refuse("a damaged index");
-    const auto total = static_cast<size_t>(info.frames);
-    for (size_t i = 0; i < count; ++i) {
-        std::string hexkey;
-        Entry e{};
-        if (!(in >> hexkey >> e.nbytes >> e.offset >> e.frames)) return refuse("a damaged index");
-        if (!unhex(hexkey, e.key) || e.key.empty() || e.key.size() > SLB_KEY_MAX ||
-            e.nbytes > SPEECH_BUFFER_SIZE || e.frames != clear_frames_for(e.nbytes) ||
-            e.offset > total || e.frames > total - e.offset)
-            return refuse("a damaged index");
-        entries_.push_back(e);
-    }
+    const std::string problem =
+        clear_index_parse(comment, static_cast<size_t>(info.frames), entries_);
+    if (!problem.empty()) return refuse(problem);
     file_ = f;
     return "";
 }
 
-const ClearCompanion::Entry* ClearCompanion::find(const std::string& key) const {
-    std::string k = key.substr(0, std::min<size_t>(key.size(), SLB_KEY_MAX));
-    k = slb_normalise_key(k);
-    for (const Entry& e : entries_)
-        if (e.key == k) return &e;
-    return nullptr;
+const ClearIndexEntry* ClearCompanion::find(const std::string& key) const {
+    return clear_index_find(entries_, key);
 }
 
 bool ClearCompanion::has(const std::string& key) const {
@@ -240,14 +184,14 @@ bool ClearCompanion::has(const std::string& key) const {
 }
 
 bool ClearCompanion::has(const std::string& key, size_t nbytes) const {
-    const Entry* e = find(key);
+    const ClearIndexEntry* e = find(key);
     return e && e->nbytes == nbytes;
 }
 
 std::string ClearCompanion::read(const std::string& key, size_t nbytes, std::vector<float>& out) {
     out.clear();
     if (!file_) return "no companion open";
-    const Entry* e = find(key);
+    const ClearIndexEntry* e = find(key);
     if (!e) return "no clear sound of " + key;
     if (e->nbytes != nbytes) return "the clear sound of " + key + " is not its recording's length";
     auto* f = static_cast<SNDFILE*>(file_);

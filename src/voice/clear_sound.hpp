@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/speaker.hpp"
+#include "voice/clear_index.hpp"
 #include "voice/converter.hpp"
 
 // Opus codes wideband speech at 16 kHz, which keeps everything up to the speaker's own
@@ -27,12 +28,6 @@ constexpr size_t clear_frames_for(size_t nbytes) {
     const uint64_t counts = static_cast<uint64_t>(nbytes) * 576 * CLEAR_RATE;
     return static_cast<size_t>((counts + SPEAKER_TIMER_HZ / 2) / SPEAKER_TIMER_HZ);
 }
-
-// The companion's name for a library's file name: "alphabet.slb" -> "alphabet.clear.opus".
-std::string clear_companion_name(const std::string& library_file);
-// Where the companion of the library at `library_path` is: beside it, found without regard to
-// case, else the name it would have there.
-std::string clear_companion_path(const std::string& library_path);
 
 struct ClearItem {
     std::string key;             // as the library's entry has it
@@ -77,11 +72,7 @@ class ClearCompanion {
     std::string read(const std::string& key, size_t nbytes, std::vector<float>& out);
 
   private:
-    struct Entry {
-        std::string key;  // normalised
-        size_t nbytes, offset, frames;
-    };
-    const Entry* find(const std::string& key) const;
+    const ClearIndexEntry* find(const std::string& key) const;
     void* file_ = nullptr;  // SNDFILE
-    std::vector<Entry> entries_;
+    std::vector<ClearIndexEntry> entries_;
 };

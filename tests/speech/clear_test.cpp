@@ -2,11 +2,15 @@
 // The clear sound: the default voice's companions, and what the facade plays from a companion
 // that is whole, damaged or made for another recording.
 #include <fcntl.h>
+#include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +20,7 @@
 #include "speech/word_voice.hpp"
 #include "speech_fixture.hpp"
 #include "support/slb_fixture.hpp"
+#include "voice/clear_index.hpp"
 #include "voice/clear_sound.hpp"
 
 namespace {
@@ -74,6 +79,83 @@ TEST(ClearVoice, EveryItemOfEachVoiceHasACompanionOfItsOwnLength) {
         }
         EXPECT_LE(total, 400u * 1024);
     }
+}
+
+std::vector<uint8_t> file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A build whose companions are decoded elsewhere reads their index from the file's own
+// bytes: the same text that libsndfile gives as the stream's comment.
+TEST(ClearIndex, TheOggCommentIsTheOneLibsndfileReads) {
+    for (const char* lib : {"banger.clear.opus", "abcsong.clear.opus", "alphabet.clear.opus"}) {
+        const std::string path = std::string(VOICE_DATA_DIR) + "/" + lib;
+        const std::vector<uint8_t> data = file_bytes(path);
+        std::string comment;
+        ASSERT_EQ(clear_ogg_comment(data.data(), data.size(), comment), "") << lib;
+        SF_INFO info{};
+        SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+        ASSERT_NE(f, nullptr) << lib;
+        const char* want = sf_get_string(f, SF_STR_COMMENT);
+        ASSERT_NE(want, nullptr);
+        EXPECT_EQ(comment, want) << lib;
+        std::vector<ClearIndexEntry> entries;
+        EXPECT_EQ(clear_index_parse(comment, static_cast<size_t>(info.frames), entries), "");
+        EXPECT_FALSE(entries.empty());
+        sf_close(f);
+    }
+}
+
+TEST(ClearIndex, ADamagedCompanionGivesItsReason) {
+    const std::vector<uint8_t> good =
+        file_bytes(std::string(VOICE_DATA_DIR) + "/banger.clear.opus");
+    std::string comment;
+    ASSERT_EQ(clear_ogg_comment(good.data(), good.size(), comment), "");
+    auto at = [&](const char* what) {
+        const auto p = std::search(good.begin(), good.end(), what, what + std::strlen(what));
+        return static_cast<size_t>(p - good.begin());
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> data;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {"cut inside the tags",
+         {good.begin(), good.begin() + static_cast<ptrdiff_t>(at("OpusTags") + 20)},
+         "cut short"},
+        {"cut in the first page's header", {good.begin(), good.begin() + 20}, "cut short"},
+        {"not Ogg", good, "not an Ogg stream"},
+        {"not Opus", good, "not an Opus stream"},
+        {"tags that claim more than they hold", good, "damaged tags"},
+        {"no comment", good, "no index"},
+    };
+    cases[2].data[0] = 'X';
+    cases[3].data[at("OpusHead")] = 'X';
+    cases[4].data[at("OpusTags") + 8] = 0xff;       // the vendor string's length
+    cases[5].data[at("letravox-clear") - 8] = 'X';  // "comment=" is another field's name now
+    for (const Case& c : cases) {
+        std::string got;
+        const std::string why = clear_ogg_comment(c.data.data(), c.data.size(), got);
+        EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
+    }
+    // An index whose entries do not fit the stream.
+    SF_INFO info{};
+    SNDFILE* f =
+        sf_open((std::string(VOICE_DATA_DIR) + "/banger.clear.opus").c_str(), SFM_READ, &info);
+    ASSERT_NE(f, nullptr);
+    sf_close(f);
+    std::vector<ClearIndexEntry> entries;
+    const auto frames = static_cast<size_t>(info.frames);
+    EXPECT_EQ(clear_index_parse(comment, frames, entries), "");
+    EXPECT_EQ(clear_index_parse(comment, frames - 1, entries), "a damaged index");
+    EXPECT_TRUE(entries.empty());
+    EXPECT_EQ(clear_index_parse("letravox-clear 2\n0\n", frames, entries), "no index");
+    std::string more = comment;
+    more.replace(more.find('\n') + 1, more.find('\n', more.find('\n') + 1) - more.find('\n') - 1,
+                 "999");
+    EXPECT_EQ(clear_index_parse(more, frames, entries), "a damaged index");
 }
 
 class ClearFacade : public SpeechTest {

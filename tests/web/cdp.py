@@ -17,6 +17,7 @@ import threading
 import time
 
 PORTS = range(8190, 8200)
+_last_port = None
 
 
 def find_chromium(given=None):
@@ -40,11 +41,32 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 @contextlib.contextmanager
-def serve(folder):
-    """Serves folder on the first free port of 8190 to 8199; yields the base URL."""
-    handler = functools.partial(_QuietHandler, directory=folder)
+def serve(folder, headers=None, gate=None):
+    """Serves folder on the first free port of 8190 to 8199, with the extra headers given;
+    yields the base URL. While gate (a dict) has "down" set, every request is refused."""
+    class Handler(_QuietHandler):
+        extensions_map = dict(_QuietHandler.extensions_map,
+                              **{".webmanifest": "application/manifest+json",
+                                 ".wasm": "application/wasm"})
+
+        def send_head(self):
+            if gate and gate.get("down"):
+                self.send_error(503, "the server is down")
+                return None
+            return super().send_head()
+
+        def end_headers(self):
+            for k, v in (headers or {}).items():
+                self.send_header(k, v)
+            super().end_headers()
+
+    handler = functools.partial(Handler, directory=folder)
     server = None
-    for port in PORTS:
+    global _last_port
+    # Each server on a port of its own, as far as they go: a browser keeps what an origin
+    # left (its service worker, its caches) for the next server on the same port.
+    start = PORTS.index(_last_port) + 1 if _last_port in PORTS else 0
+    for port in list(PORTS[start:]) + list(PORTS[:start]):
         try:
             server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
             break
@@ -52,6 +74,7 @@ def serve(folder):
             continue
     if server is None:
         raise SystemExit("no free port from 8190 to 8199 for the web server")
+    _last_port = port
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
     try:

@@ -16,7 +16,11 @@ def _paeth(a, b, c):
 def read(path):
     """Returns (width, height, [0xRRGGBB, ...] row by row)."""
     with open(path, "rb") as f:
-        data = f.read()
+        return read_bytes(f.read(), path)
+
+
+def read_bytes(data, path="the image"):
+    """As read, of the PNG file's bytes."""
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError(path + ": not a PNG")
     pos, idat, palette = 8, b"", None

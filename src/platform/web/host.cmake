@@ -11,7 +11,9 @@ set(LETRAVOX_FONT_DATA ${LETRAVOX_HOST_BUILD}/generated/font_data.cpp)
 set(LETRAVOX_LANGUAGE_TABLE ${LETRAVOX_HOST_BUILD}/generated/language_table.cpp)
 set(LETRAVOX_HOST_DATA ${LETRAVOX_HOST_BUILD}/data)
 foreach(f ${LETRAVOX_FONT_DATA} ${LETRAVOX_LANGUAGE_TABLE} ${LETRAVOX_HOST_DATA}/banger.slb ${LETRAVOX_HOST_DATA}/abcsong.slb
-          ${LETRAVOX_HOST_DATA}/alphabet.slb ${LETRAVOX_HOST_DATA}/words1.lib)
+          ${LETRAVOX_HOST_DATA}/alphabet.slb ${LETRAVOX_HOST_DATA}/words1.lib
+          ${LETRAVOX_HOST_DATA}/banger.clear.opus ${LETRAVOX_HOST_DATA}/abcsong.clear.opus
+          ${LETRAVOX_HOST_DATA}/alphabet.clear.opus)
     if(NOT EXISTS ${f})
         message(FATAL_ERROR "${f} is missing: build the desktop tree ${LETRAVOX_HOST_BUILD} first")
     endif()

@@ -5,6 +5,8 @@
     'use strict';
 
     var DATA_FILES = ['banger.slb', 'abcsong.slb', 'alphabet.slb', 'words1.lib'];
+    // The voice's clear sound, fetched and decoded when the address asks for it.
+    var CLEAR_FILES = ['banger.clear.opus', 'abcsong.clear.opus', 'alphabet.clear.opus'];
     // A parent's files: those, and the recordings of their own words (there is no default one).
     var OWN_FILES = DATA_FILES.concat(['words.slb']);
     // Each language's texts, in the folder of its code beside the default files.
@@ -69,9 +71,29 @@
         clearNotes();
     });
 
+    // The page's title and description in the program's language: English, until the page
+    // lets a parent choose another (page-words.js has each language's).
+    window.letravoxPageWords('en');
+
+    // ---- Installed and kept for use offline: when served from a web server, the page names its
+    // manifest, and the service worker keeps the folder in the browser (service-worker.js); a
+    // page opened as a file has its bundle.
+    var fromFile = location.protocol === 'file:';
+    if (!fromFile) {
+        // A page opened as a file may not read its manifest: it is named only when served.
+        var manifest = document.createElement('link');
+        manifest.rel = 'manifest';
+        manifest.href = 'letravox.webmanifest';
+        document.head.appendChild(manifest);
+    }
+    if (!fromFile && navigator.serviceWorker) {
+        navigator.serviceWorker.register('service-worker.js').catch(function(e) {
+            console.info('The page is not kept for use offline: ' + e.message);
+        });
+    }
+
     // ---- Loading: the module and the default files, fetched, or from the bundle when the page
     // is a file (a browser lets such a page fetch nothing).
-    var fromFile = location.protocol === 'file:';
     var bundle = null;
     function loadBundle() {
         if (!bundle) {
@@ -112,8 +134,22 @@
         return fetchBytes('letravox.wasm').then(function(b) { return WebAssembly.compile(b); });
     }
 
+    // The clear sound's companions: each one that can be fetched, with its samples where the
+    // browser can decode it (page-clear.js).
+    var clearFiles = {}, clearSamples = {};
+    function loadClear() {
+        if (new URLSearchParams(location.search).get('voice-sound') !== 'clear')
+            return Promise.resolve();
+        return Promise.all(CLEAR_FILES.map(function(name) {
+            return fetchBytes(name).then(function(b) { clearFiles[name] = b; }, function() {});
+        })).then(function() {
+            return window.letravoxDecodeClear(clearFiles);
+        }).then(function(decoded) { clearSamples = decoded; });
+    }
+
     var wasmModule = null, defaults = {}, own = {};
     var loaded = Promise.all([
+        loadClear(),
         compileModule().then(function(m) { wasmModule = m; }),
         Promise.all(DATA_FILES.concat(LANGUAGE_FILES).map(function(name) {
             return fetchBytes(name).then(function(b) { defaults[name] = b; });
@@ -312,14 +348,24 @@
     });
 
     // ---- The view: the program's screen at the 4:3 shape of its monitor, as large as fits.
-    // Sharp pixels: the canvas holds the screen scaled by whole numbers with nearest pixels,
-    // and the browser scales that smoothly to the view's size, so that the pixels (taller than
-    // wide on 640 by 350) neither blur nor come out uneven.
+    // The view's canvas is the picture at its own size, and the browser scales it with sharp
+    // pixels (page.css): a canvas as large as the view cost the browser a quarter of a core
+    // more to show each frame of an animation.
     var screenCanvas = document.createElement('canvas');  // the screen as presented
-    var seenCanvas = document.createElement('canvas');    // and with the mouse cursor
     var screenCtx = screenCanvas.getContext('2d', {willReadFrequently: true});
-    var seenCtx = seenCanvas.getContext('2d');
     var viewCtx = view.getContext('2d', {alpha: false});
+    // The screen's canvas is for whoever reads it (a test), so it is brought up to date only
+    // then, from the latest frame's bytes; the view, the screen with the mouse cursor, is
+    // painted a frame's changed rows at a time.
+    var screenImage = null, latestScreen = null;
+    function screenNow() {
+        if (latestScreen) {
+            screenImage.data.set(latestScreen());
+            screenCtx.putImageData(screenImage, 0, 0);
+            latestScreen = null;
+        }
+        return screenCanvas;
+    }
 
     function layout() {
         // The messages' strip at the foot has its own room.
@@ -332,30 +378,16 @@
         if (t) { w = t.w; h = t.h; }
         view.style.width = w + 'px';
         view.style.height = h + 'px';
-        // The whole multiples that reach the view's size in the display's own pixels.
-        var dpr = window.devicePixelRatio || 1, sw = seenCanvas.width, sh = seenCanvas.height;
-        var kx = Math.min(8, Math.max(1, Math.ceil(w * dpr / sw)));
-        var ky = Math.min(8, Math.max(1, Math.ceil(h * dpr / sh)));
-        if (view.width !== sw * kx || view.height !== sh * ky) {
-            view.width = sw * kx;
-            view.height = sh * ky;
-        }
-        paint();
     }
     // Once a finger has touched, the program gives its picture a place beside its touch pad
     // (web_touch.js); until then, none.
     function touchPicture() {
         return window.letravox.touch ? window.letravox.touch.picture : null;
     }
-    function paint() {
+    // Rows first to end - 1 of the seen picture, into the view.
+    function paint(seen, first, end) {
         var t0 = performance.now();
-        if (!state.frames) {
-            viewCtx.fillStyle = '#000';
-            viewCtx.fillRect(0, 0, view.width, view.height);
-            return;
-        }
-        viewCtx.imageSmoothingEnabled = false;
-        viewCtx.drawImage(seenCanvas, 0, 0, view.width, view.height);
+        viewCtx.putImageData(seen, 0, 0, 0, first, seen.width, end - first);
         state.paints++;
         state.lastPaint = performance.now();
         state.showMs += state.lastPaint - t0;
@@ -369,7 +401,7 @@
 
     // ---- Sound: one context for the page, made when a key or click starts the program, as
     // browsers let a page sound only after that.
-    var audioCtx = null, audioTried = false;
+    var audioCtx = null, audioTried = false, sound = null;
     function makeAudio() {
         if (!audioTried) {
             audioTried = true;
@@ -379,6 +411,7 @@
             } catch (e) {
                 audioCtx = null;
             }
+            if (audioCtx) sound = window.letravoxSound(audioCtx, pageForProgram.heard);
         }
         // Some browsers make it suspended, and let it play only if resumed in the gesture.
         if (audioCtx && audioCtx.state === 'suspended') audioCtx.resume().catch(function() {});
@@ -390,8 +423,12 @@
         view: view,
         layout: layout,
         open: function(w, h) {
-            screenCanvas.width = seenCanvas.width = w;
-            screenCanvas.height = seenCanvas.height = h;
+            screenCanvas.width = view.width = w;
+            screenCanvas.height = view.height = h;
+            viewCtx.fillStyle = '#000';
+            viewCtx.fillRect(0, 0, w, h);
+            screenImage = new ImageData(w, h);
+            latestScreen = null;
             stage.hidden = false;
             layout();
             return true;
@@ -399,10 +436,11 @@
         close: function() {
             stage.hidden = true;
         },
-        present: function(screen, seen) {
+        // A frame: screen() gives the screen's RGBA bytes, seen is the picture with the mouse
+        // cursor, whose rows first to end - 1 are new (none when first == end).
+        present: function(screen, seen, first, end) {
             var now = performance.now();
-            screenCtx.putImageData(screen, 0, 0);
-            seenCtx.putImageData(seen, 0, 0);
+            latestScreen = screen;
             if (!state.frames) state.firstPresent = now;
             if (state.frames < 200) state.presentTimes.push(now);
             if (!state.keyPresent && state.lastKeyAt) state.keyPresent = now;
@@ -410,7 +448,7 @@
             state.lastPresent = now;
             // At once: the program makes at most one frame each time it gives the thread back,
             // and a view painted before the browser's next beat is in that beat's picture.
-            paint();
+            if (end > first) paint(seen, first, end);
         },
         // The program's own time on the thread: from each wake to its next sleep.
         slept: function() {
@@ -436,11 +474,13 @@
             endedScreen.hidden = false;
             again.focus();
         },
-        audio: function() { return audioCtx; },
+        sound: function() { return sound; },
     };
     window.letravox.audio = function() { return audioCtx; };
-    window.letravox.screen = screenCanvas;
-    window.letravox.seen = seenCanvas;
+    window.letravox.soundKind = function() { return sound ? sound.kind() : ''; };
+    window.letravox.soundGaps = function() { return sound ? sound.gaps : 0; };
+    Object.defineProperty(window.letravox, 'screen', {get: screenNow});
+    window.letravox.seen = view;
 
     // ---- Options from the page's address, by the command line's names: ?display=cga
     function addressOptions() {
@@ -511,6 +551,15 @@
                 LANGUAGE_FILES.forEach(function(name) {
                     FS.mkdirTree(DEFAULT_DIR + '/' + name.replace(/\/[^/]*$/, ''));
                     FS.writeFile(DEFAULT_DIR + '/' + name, defaults[name]);
+                });
+                // Each companion, and beside it what the browser decoded of it.
+                Object.keys(clearFiles).forEach(function(name) {
+                    FS.writeFile(DEFAULT_DIR + '/' + name, clearFiles[name]);
+                    var pcm = clearSamples[name];
+                    if (pcm) {
+                        FS.writeFile(DEFAULT_DIR + '/' + name + '.pcm',
+                                     new Uint8Array(pcm.buffer, pcm.byteOffset, pcm.byteLength));
+                    }
                 });
                 OWN_FILES.forEach(function(name) {
                     if (own[name]) FS.writeFile(USER_DIR + '/' + name, own[name]);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/catalogue.hpp"
@@ -27,8 +28,9 @@ extern "C" {
 int lvx_web_open(int w, int h);
 void lvx_web_close();
 // Shows a frame: the screen as presented (for anyone reading the canvas), and as seen, with
-// the mouse cursor; both RGBA, w by h.
-void lvx_web_present(const uint8_t* screen, const uint8_t* seen, int w, int h);
+// the mouse cursor; both RGBA, w by h. Only rows first to end - 1 differ from the frame before
+// (none when first == end).
+void lvx_web_present(const uint8_t* screen, const uint8_t* seen, int w, int h, int first, int end);
 // Goes back to the browser for ms milliseconds, or until input arrives when wake is set.
 void lvx_web_sleep(double ms, int wake);
 void lvx_web_wake();
@@ -80,6 +82,7 @@ class WebBackend final : public Backend {
         }
         w_ = w;
         h_ = h;
+        page_seen_.clear();  // the page's canvas is new
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, on_key);
         open_ = true;
         lvx_web_touch_open();
@@ -119,8 +122,9 @@ class WebBackend final : public Backend {
             rest_audio(now);
             if (now >= until) return;
             uint64_t left = until - now;
-            // The page's clock reads coarsely: a timer of a wait for input may seem to end a
-            // moment early, and a second sleep for that moment is not worth a wake-up.
+            // The page's clock reads coarsely and its timers count whole milliseconds: a timer
+            // may seem to end a moment early, and a second sleep for that moment is not worth
+            // a wake-up.
             if (slept && left < 1000) return;
             // While the sound plays, wake now and then to see whether it can rest.
             if (audio_rate_) left = std::min<uint64_t>(left, 100000);
@@ -128,11 +132,12 @@ class WebBackend final : public Backend {
                 // Waiting for input: the page wakes the program as soon as some comes.
                 lvx_web_sleep(std::ceil(static_cast<double>(left) / 1000.0), 1);
                 slept = true;
-            } else if (left >= 2000) {
-                // The browser's timers are late by a millisecond or so: wake a little early.
-                lvx_web_sleep(std::floor(static_cast<double>(left - 1000) / 1000.0), 0);
             } else {
-                lvx_web_sleep(0, 0);  // the last moment: only let the page go round once
+                // One timer, to the nearest of the browser's whole milliseconds: a wait that
+                // went round the page's message loop for its last moment woke the page
+                // thousands of times a second, for less than a millisecond of precision.
+                lvx_web_sleep(std::round(static_cast<double>(left) / 1000.0), 0);
+                slept = true;
             }
         }
     }
@@ -151,9 +156,9 @@ class WebBackend final : public Backend {
     // Half a frame. The page's thread is often held up for a millisecond or more (painting,
     // collecting garbage), and a wait that ends that late loses the pace's time: the fewer
     // the waits, the less is lost (the keyboard banger's first burst takes about 1 % longer
-    // than on the virtual clock with waits of 8 ms, 9 % with the window's 2 ms). A tone
-    // shorter than that is lost on the page anyway: its sound takes the speaker's samples
-    // 1024 at a time, 23 ms of them.
+    // than on the virtual clock with waits of 8 ms, 9 % with the window's 2 ms). The page's
+    // sound takes the speaker's samples only while the program waits, a few milliseconds of
+    // them at a time, so a tone shorter than a wait is not heard there in any case.
     uint64_t pace_slack_us() override { return 8000; }
 
     void audio_wake() override {
@@ -268,8 +273,40 @@ class WebBackend final : public Backend {
         seen_rgba_ = screen_rgba_;
         mouse_draw_cursor(seen_rgba_, w_, h_);
         for (uint32_t& p : seen_rgba_) p |= 0xFF000000u;
+        // The page repaints only the rows that changed: a letter or a word changes a few.
+        int first = 0, end = 0;
+        changed_rows(first, end);
         lvx_web_present(reinterpret_cast<const uint8_t*>(screen_rgba_.data()),
-                        reinterpret_cast<const uint8_t*>(seen_rgba_.data()), w_, h_);
+                        reinterpret_cast<const uint8_t*>(seen_rgba_.data()), w_, h_, first, end);
+    }
+
+    // The rows from `first` to `end` - 1 hold every pixel seen that the page's last frame
+    // does not; the page's copy is brought up to date. (The screen itself the page reads
+    // whole, when asked for it.)
+    void changed_rows(int& first, int& end) {
+        const size_t row = static_cast<size_t>(w_);
+        if (page_seen_.size() != seen_rgba_.size()) {
+            page_seen_ = seen_rgba_;
+            first = 0;
+            end = h_;
+            return;
+        }
+        first = h_;
+        end = 0;
+        for (int y = 0; y < h_; ++y) {
+            const size_t at = static_cast<size_t>(y) * row;
+            if (std::memcmp(&seen_rgba_[at], &page_seen_[at], row * 4) != 0) {
+                first = std::min(first, y);
+                end = y + 1;
+            }
+        }
+        if (end <= first) {
+            first = end = 0;
+            return;
+        }
+        const auto a = static_cast<ptrdiff_t>(static_cast<size_t>(first) * row);
+        const auto b = static_cast<ptrdiff_t>(static_cast<size_t>(end) * row);
+        std::copy(seen_rgba_.begin() + a, seen_rgba_.begin() + b, page_seen_.begin() + a);
     }
 
     // What the handlers queued, in the order it came, as the program's keys and mouse.
@@ -316,6 +353,7 @@ class WebBackend final : public Backend {
     int w_ = 640, h_ = 350;
     bool frame_due_ = false;
     std::vector<uint32_t> screen_rgba_, seen_rgba_;  // each pixel's bytes R, G, B, A
+    std::vector<uint32_t> page_seen_;                // what the page shows
     std::vector<Key> pending_keys_;
     std::vector<Pointer> pending_pointer_;
     Pointer pointer_{0, 0, 0};  // the latest the page told of

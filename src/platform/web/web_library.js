@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The web backend's side in the page (web_backend.cpp calls these). The page itself (page.js)
-// hands over its canvases, its sound and what it shows around the program as Module.lvxPage.
+// hands over its canvases, its sound (page-sound.js) and what it shows around the program as
+// Module.lvxPage.
 mergeInto(LibraryManager.library, {
     $LvxWeb: {
         waker: null,   // ends the program's present sleep early, when it waits for input
         channel: null,
         queue: [],
         listeners: [],
-        node: null,    // the sound: a processor that asks the program for its samples
         // Runs fn as a task of its own. A program resumed from a timer's task would have its
         // next timers counted as nested ones, which browsers hold back to 4 ms or more.
         post: function(fn) {
@@ -69,10 +69,13 @@ mergeInto(LibraryManager.library, {
         Module['lvxPage'].close();
     },
 
-    lvx_web_present: function(screen, seen, w, h) {
+    lvx_web_present: function(screen, seen, w, h, first, end) {
         var n = w * h * 4;
-        Module['lvxPage'].present(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, screen, n), w, h),
-                                  new ImageData(new Uint8ClampedArray(HEAPU8.buffer, seen, n), w, h));
+        // The screen is read only when someone asks for it, and it stays in the program's
+        // memory until the next frame.
+        Module['lvxPage'].present(function() { return HEAPU8.subarray(screen, screen + n); },
+                                  new ImageData(new Uint8ClampedArray(HEAPU8.buffer, seen, n), w, h),
+                                  first, end);
     },
 
     lvx_web_sleep__deps: ['$LvxWeb'],
@@ -110,40 +113,23 @@ mergeInto(LibraryManager.library, {
         Module['lvxPage'].ended(code);
     },
 
-    lvx_web_audio_open__deps: ['$LvxWeb'],
     lvx_web_audio_open: function() {
-        var ctx = Module['lvxPage'].audio();
-        if (!ctx) return 0;
-        if (!LvxWeb.node) {
-            try {
-                LvxWeb.node = ctx.createScriptProcessor(1024, 0, 1);
-            } catch (e) {
-                return 0;
-            }
-            LvxWeb.node.onaudioprocess = function(ev) {
-                var out = ev.outputBuffer.getChannelData(0);
-                var ptr = _lvx_web_audio_render(out.length);
-                if (ptr) out.set(HEAPF32.subarray(ptr >> 2, (ptr >> 2) + out.length));
-                else out.fill(0);
-                Module['lvxPage'].heard(out);
-            };
-        }
-        LvxWeb.node.connect(ctx.destination);
-        if (ctx.state !== 'running') ctx.resume().catch(function() {});
-        return ctx.sampleRate;
+        var sound = Module['lvxPage'].sound();
+        if (!sound) return 0;
+        var ok = sound.open(function(frames) {
+            var ptr = _lvx_web_audio_render(frames);
+            return ptr ? HEAPF32.slice(ptr >> 2, (ptr >> 2) + frames) : null;
+        });
+        return ok ? sound.rate : 0;
     },
 
-    lvx_web_audio_rest__deps: ['$LvxWeb'],
     lvx_web_audio_rest: function() {
-        if (LvxWeb.node) LvxWeb.node.disconnect();
-        var ctx = Module['lvxPage'].audio();
-        if (ctx && ctx.state === 'running') ctx.suspend().catch(function() {});
+        var sound = Module['lvxPage'].sound();
+        if (sound) sound.rest();
     },
 
     lvx_web_audio_latency_us: function() {
-        var ctx = Module['lvxPage'].audio();
-        if (!ctx) return 0;
-        // The processor's two buffers, then what the browser holds before the speakers.
-        return (2 * 1024 / ctx.sampleRate + (ctx.baseLatency || 0) + (ctx.outputLatency || 0)) * 1e6;
+        var sound = Module['lvxPage'].sound();
+        return sound ? sound.latencyUs() : 0;
     },
 });
