@@ -29,6 +29,7 @@ import argparse
 import gzip
 import json
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -41,18 +42,35 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 import cdp  # noqa: E402
 
 def folder_sizes(folder):
-    rows, raw, packed, visit_raw, visit_packed = [], 0, 0, 0, 0
-    for name in sorted(os.listdir(folder)):
-        with open(os.path.join(folder, name), "rb") as f:
+    """English's files (the folder's top, but the other languages' bundles) one by one, and
+    each other language's together: the folder of its code and its bundle."""
+    rows, raw, packed, visit_raw, visit_packed, languages = [], 0, 0, 0, 0, {}
+
+    def size(path):
+        with open(path, "rb") as f:
             data = f.read()
-        z = len(gzip.compress(data, 6))
-        rows.append((name, len(data), z))
-        raw += len(data)
+        return len(data), len(gzip.compress(data, 6))
+
+    for name in sorted(os.listdir(folder)):
+        path = os.path.join(folder, name)
+        bundle = re.fullmatch(r"letravox-offline-([a-z]+)\.js", name)
+        if os.path.isdir(path) or bundle:
+            code = bundle.group(1) if bundle else name
+            files = [os.path.join(path, n) for n in os.listdir(path)] if not bundle else [path]
+            n, z = languages.get(code, (0, 0))
+            for f in files:
+                fn, fz = size(f)
+                n, z = n + fn, z + fz
+            languages[code] = (n, z)
+            continue
+        n, z = size(path)
+        rows.append((name, n, z))
+        raw += n
         packed += z
         if name != "letravox-offline.js":
-            visit_raw += len(data)
+            visit_raw += n
             visit_packed += z
-    return rows, raw, packed, visit_raw, visit_packed
+    return rows, raw, packed, visit_raw, visit_packed, languages
 
 
 def tree(pid):
@@ -397,12 +415,15 @@ def main():
     ap.add_argument("--chromium")
     a = ap.parse_args()
 
-    rows, raw, packed, visit_raw, visit_packed = folder_sizes(a.web)
-    print("== the web folder (%s)" % a.web)
+    rows, raw, packed, visit_raw, visit_packed, languages = folder_sizes(a.web)
+    print("== the web folder (%s): English's files" % a.web)
     for name, n, z in rows:
         print("  %-22s %9d bytes  %9d gzipped" % (name, n, z))
     print("  %-22s %9d bytes  %9d gzipped   (target: at most 3 MB)" % ("all", raw, packed))
     print("  %-22s %9d bytes  %9d gzipped" % ("one visit fetches", visit_raw, visit_packed))
+    print("== each other language's folder and bundle, fetched only by a page in it")
+    for code, (n, z) in sorted(languages.items()):
+        print("  %-22s %9d bytes  %9d gzipped" % (code, n, z))
 
     b = cdp.Browser(a.chromium, 1280, 960)
     b.web_folder = a.web

@@ -3,7 +3,8 @@
 """Writes one script that holds the given files, for a page opened from a file.
 
 A browser lets such a page read no other file beside it, but it runs the scripts the page
-names. The script sets window.LetravoxFiles to {name: base64 text}.
+names. The script adds its files to window.LetravoxFiles, {name: base64 text}: the default
+files' bundle and a language's may both be loaded.
 
     bundle.py OUT.js FILE...
 """
@@ -27,7 +28,8 @@ def main():
     tmp = out + ".tmp"
     with open(tmp, "w") as f:
         f.write("// Letravox's files for a page opened from a file (made by bundle.py).\n")
-        f.write("window.LetravoxFiles = {\n" + ",\n".join(parts) + "\n};\n")
+        f.write("window.LetravoxFiles = Object.assign(window.LetravoxFiles || {}, {\n" +
+                ",\n".join(parts) + "\n});\n")
     os.replace(tmp, out)
 
 

@@ -3,9 +3,10 @@
 """Writes the page's service worker: its template with the folder's files and a version made
 from their names and contents, so that any change to the folder gives a new version.
 
-    offline.py TEMPLATE OUT.js FOLDER FILE...
+    offline.py TEMPLATE OUT.js FOLDER FILE... [-- LATER...]
 
-Each file is named by its path in FOLDER, the page's folder, as the page fetches it.
+Each file is named by its path in FOLDER, the page's folder, as the page fetches it. The FILEs
+are kept when the worker is installed, the LATER ones (another language's) once fetched.
 """
 import hashlib
 import json
@@ -28,11 +29,18 @@ def main():
     if len(sys.argv) < 5:
         sys.exit(__doc__)
     template, out, folder, files = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+    later = []
+    if "--" in files:
+        files, later = files[:files.index("--")], files[files.index("--") + 1:]
     with open(template) as f:
         text = f.read()
     folder = os.path.abspath(folder)
-    names = sorted(os.path.relpath(os.path.abspath(p), folder) for p in files)
-    text = text.replace("@VERSION@", version(files, folder)).replace("@FILES@", json.dumps(names))
+
+    def names(paths):
+        return json.dumps(sorted(os.path.relpath(os.path.abspath(p), folder) for p in paths))
+
+    text = (text.replace("@VERSION@", version(files + later, folder))
+            .replace("@FILES@", names(files)).replace("@LATER@", names(later)))
     tmp = out + ".tmp"
     with open(tmp, "w") as f:
         f.write(text)

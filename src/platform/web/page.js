@@ -9,8 +9,9 @@
     var CLEAR_FILES = ['banger.clear.opus', 'abcsong.clear.opus', 'alphabet.clear.opus'];
     // A parent's files: those, and the recordings of their own words (there is no default one).
     var OWN_FILES = DATA_FILES.concat(['words.slb']);
-    // Each language's texts, in the folder of its code beside the default files.
-    var LANGUAGE_FILES = [@LETRAVOX_WEB_LANGUAGE_FILES@];
+    // The languages the program speaks, English first; each other one's files are in the
+    // folder of its code (de/banger.slb), with its texts (de/letravox.mo).
+    var LANGUAGES = [@LETRAVOX_WEB_LANGUAGES@];
     var DEFAULT_DIR = '@LETRAVOX_WEB_DATA_DIR@';  // where the program looks for its own files
     var HOME = '/home/web_user';
     var USER_DIR = HOME + '/.local/share/letravox';  // a parent's files, looked at first
@@ -71,9 +72,32 @@
         clearNotes();
     });
 
-    // The page's title and description in the program's language: English, until the page
-    // lets a parent choose another (page-words.js has each language's).
-    window.letravoxPageWords('en');
+    // The language: the address's (?language=de), else the first of the browser's languages
+    // that the program speaks (Norwegian as Bokmål, as the program takes it), else English. The
+    // program is told it, so that it does not guess from the browser's locale on its own.
+    function chooseLanguage() {
+        var asked = new URLSearchParams(location.search).get('language');
+        if (asked !== null) return {code: asked, asked: true};
+        var tags = navigator.languages && navigator.languages.length ? navigator.languages
+                                                                     : [navigator.language];
+        for (var i = 0; i < tags.length; ++i) {
+            var code = String(tags[i] || '').toLowerCase().split(/[-_]/)[0];
+            if (code === 'no' || code === 'nn') code = 'nb';
+            if (LANGUAGES.indexOf(code) >= 0) return {code: code, asked: false};
+        }
+        return {code: 'en', asked: false};
+    }
+    var language = chooseLanguage();
+    // The folder of the language's own files: none for English, whose are the defaults; a code
+    // the program does not know gets none, and the program says so.
+    var langDir = language.code !== 'en' && LANGUAGES.indexOf(language.code) >= 0
+        ? language.code + '/' : '';
+    var dataFiles = DATA_FILES.map(function(n) { return langDir + n; });
+    if (langDir) dataFiles.push(langDir + 'letravox.mo');
+    var clearNames = CLEAR_FILES.map(function(n) { return langDir + n; });
+
+    // The page's title, description and screens in that language (page-words.js).
+    var words = window.letravoxPageWords(language.code).words;
 
     // ---- Installed and kept for use offline: when served from a web server, the page names its
     // manifest, and the service worker keeps the folder in the browser (service-worker.js); a
@@ -94,15 +118,23 @@
 
     // ---- Loading: the module and the default files, fetched, or from the bundle when the page
     // is a file (a browser lets such a page fetch nothing).
+    // The default files' bundle, and the language's own beside it.
     var bundle = null;
+    function loadScript(src) {
+        return new Promise(function(resolve, reject) {
+            var s = document.createElement('script');
+            s.src = src;
+            s.onload = resolve;
+            s.onerror = function() { reject(new Error(src + ' is missing')); };
+            document.head.appendChild(s);
+        });
+    }
     function loadBundle() {
         if (!bundle) {
-            bundle = new Promise(function(resolve, reject) {
-                var s = document.createElement('script');
-                s.src = 'letravox-offline.js';
-                s.onload = function() { resolve(window.LetravoxFiles); };
-                s.onerror = function() { reject(new Error('letravox-offline.js is missing')); };
-                document.head.appendChild(s);
+            var scripts = ['letravox-offline.js'];
+            if (langDir) scripts.push('letravox-offline-' + language.code + '.js');
+            bundle = Promise.all(scripts.map(loadScript)).then(function() {
+                return window.LetravoxFiles;
             });
         }
         return bundle;
@@ -140,7 +172,7 @@
     function loadClear() {
         if (new URLSearchParams(location.search).get('voice-sound') !== 'clear')
             return Promise.resolve();
-        return Promise.all(CLEAR_FILES.map(function(name) {
+        return Promise.all(clearNames.map(function(name) {
             return fetchBytes(name).then(function(b) { clearFiles[name] = b; }, function() {});
         })).then(function() {
             return window.letravoxDecodeClear(clearFiles);
@@ -151,7 +183,7 @@
     var loaded = Promise.all([
         loadClear(),
         compileModule().then(function(m) { wasmModule = m; }),
-        Promise.all(DATA_FILES.concat(LANGUAGE_FILES).map(function(name) {
+        Promise.all(dataFiles.map(function(name) {
             return fetchBytes(name).then(function(b) { defaults[name] = b; });
         })),
         storeAll().then(function(files) { own = files; }).catch(function(e) {
@@ -275,7 +307,7 @@
             var label = document.createElement('span');
             label.textContent = name + ' (' + Math.ceil(own[name].length / 1024) + ' KB)';
             var forget = document.createElement('button');
-            forget.textContent = 'Remove';
+            forget.textContent = words.remove;
             forget.className = 'small';
             forget.onclick = function() {
                 delete own[name];
@@ -395,7 +427,7 @@
     }
     window.addEventListener('resize', layout);
     document.addEventListener('fullscreenchange', function() {
-        full.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+        full.textContent = document.fullscreenElement ? words.leaveFull : words.full;
         layout();
     });
 
@@ -488,6 +520,7 @@
         new URLSearchParams(location.search).forEach(function(value, name) {
             args.push(value === '' ? name : name + '=' + value);
         });
+        if (!language.asked) args.push('language=' + language.code);
         return args;
     }
 
@@ -510,7 +543,7 @@
         if (state.phase === 'running') return;
         makeAudio();  // inside the key press or click that started it
         if (state.phase === 'loading') {
-            go.textContent = 'Starting\u2026';
+            go.textContent = words.starting;
             loaded.then(start);
             return;
         }
@@ -545,11 +578,8 @@
                 traceDevice(FS);
                 FS.mkdirTree(DEFAULT_DIR);
                 FS.mkdirTree(USER_DIR);
-                DATA_FILES.forEach(function(name) {
-                    FS.writeFile(DEFAULT_DIR + '/' + name, defaults[name]);
-                });
-                LANGUAGE_FILES.forEach(function(name) {
-                    FS.mkdirTree(DEFAULT_DIR + '/' + name.replace(/\/[^/]*$/, ''));
+                if (langDir) FS.mkdirTree(DEFAULT_DIR + '/' + langDir);
+                dataFiles.forEach(function(name) {
                     FS.writeFile(DEFAULT_DIR + '/' + name, defaults[name]);
                 });
                 // Each companion, and beside it what the browser decoded of it.
@@ -621,11 +651,11 @@
         if (state.phase === 'loading') {
             state.phase = 'ready';
             go.disabled = false;
-            go.textContent = 'Press a key or click to start';
+            go.textContent = words.ready;
         }
     }, function(e) {
         state.phase = 'failed';
-        go.textContent = 'The program could not be loaded';
+        go.textContent = words.failed;
         note(e.message + (fromFile ? '' : ' (is the whole folder on the server?)'));
     });
     layout();

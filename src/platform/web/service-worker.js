@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page kept for use without a network: every file of its folder, put in the browser's cache
-// when the page is first opened, and served from there ever after. The build fills in the files
+// The page kept for use without a network: every file an English page needs, put in the
+// browser's cache when the page is first opened, and served from there ever after; another
+// language's files (its voice, words and texts, a few hundred kilobytes each) are put there
+// when a page in that language first fetches them, so that only the languages used are kept. The build fills in the files
 // and a version made from their contents, so a folder that changes makes this script change too;
 // the browser then installs it beside the old one, and it takes over with its own cache.
 'use strict';
 
 var VERSION = '@VERSION@';
 var FILES = @FILES@;
+var LATER = @LATER@;
 var CACHE = 'letravox-' + VERSION;
 
 self.addEventListener('install', function(e) {
@@ -31,9 +34,18 @@ self.addEventListener('fetch', function(e) {
     if (url.origin !== self.location.origin) return;
     var scope = new URL(self.registration.scope);
     var wanted = url.pathname === scope.pathname ? scope.href + 'index.html' : e.request;
+    var path = url.pathname.slice(scope.pathname.length);
     e.respondWith(caches.open(CACHE).then(function(cache) {
-        return cache.match(wanted, {ignoreSearch: true});
-    }).then(function(found) { return found || fetch(e.request); }));
+        return cache.match(wanted, {ignoreSearch: true}).then(function(found) {
+            if (found || LATER.indexOf(path) < 0) return found || fetch(e.request);
+            return fetch(e.request).then(function(r) {
+                if (r.ok) return cache.put(url.origin + url.pathname, r.clone()).then(function() {
+                    return r;
+                });
+                return r;
+            });
+        });
+    }));
 });
 
 // The page asks which version serves it.
