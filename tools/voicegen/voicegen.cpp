@@ -92,17 +92,19 @@ int on_samples(short* wav, int n, espeak_EVENT*) {
 // What the command line does with the arguments voicegen gives it (-v -s -p -a -g -k -m -w and
 // the text), done in a child: the synthesiser fresh from its start each time, as a program's.
 void speak_in_library(const std::vector<std::string>& args) {
-    static int rate = 0;
-    if (rate == 0) {
-        // Started once; each child takes it as it is after starting.
-        rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
-        if (rate <= 0) fail("the synthesiser's library cannot be started");
-        espeak_SetSynthCallback(on_samples);
-    }
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid < 0) fail("cannot fork");
     if (pid == 0) {
+        // Started in the child, as the program starts it: nothing of a start made before a
+        // fork (a thread of the library's among it) is taken over.
+        const int rate =
+            espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+        if (rate <= 0) {
+            std::fprintf(stderr, "voicegen: the synthesiser's library cannot be started\n");
+            _exit(1);
+        }
+        espeak_SetSynthCallback(on_samples);
         std::string voice = "en", wav, text;
         unsigned flags = espeakCHARS_AUTO | espeakPHONEMES | espeakENDPAUSE;
         std::vector<std::pair<espeak_PARAMETER, int>> params;
