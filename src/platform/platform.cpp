@@ -279,7 +279,7 @@ int platform_end(int code, const std::string& reason) {
 
 bool platform_sound_ready(std::string& why) {
     if (!plat::g_backend) {
-        why = "the platform is not started";
+        why = tr_utf8("the platform is not started");
         return false;
     }
     return plat::g_backend->audio_ready(why);
