@@ -201,10 +201,13 @@ TEST(PrintedTexts, TheRecordingStoresReasonsAreToldInTheLanguage) {
 TEST(PrintedTexts, SlbtoolsMistakesAreToldInTheLocalesLanguage) {
     testsupport::TempDir dir;
     const std::string manifest = dir.write("voice.txt", "HI hi.wav\n");
+    std::filesystem::create_directory(dir.path() + "/takes");
+    dir.write("takes/HI.wav", "not a sound at all");
+    const std::string take = dir.path() + "/takes/HI.wav";
     struct ToolCase {
         const char* lang;
         std::vector<std::string> args;
-        std::string told;  // the first line on the standard error
+        std::string told;  // how the standard error starts
     };
     const ToolCase cases[] = {
         {"de_DE.UTF-8", {"list"}, "slbtool: list braucht eine Bibliothek\n"},
@@ -213,6 +216,14 @@ TEST(PrintedTexts, SlbtoolsMistakesAreToldInTheLocalesLanguage) {
          "slbtool: " + manifest + ":1: nicht KEY<TAB>FILE\n"},
         {"pl_PL.UTF-8", {"frobnicate"}, "slbtool: nieznane polecenie frobnicate\n"},
         {"fr_FR.UTF-8", {"list"}, "slbtool : list demande une bibliothèque\n"},
+        // The voice module's reason, under the tool's own words; the sound library's own
+        // reason after it is its own English.
+        {"de_DE.UTF-8",
+         {"build", dir.path() + "/out.slb", dir.path() + "/takes"},
+         "slbtool: Schlüssel \"HI\": " + take + ": keine lesbare Tondatei ("},
+        {"C.UTF-8",
+         {"build", dir.path() + "/out.slb", dir.path() + "/takes"},
+         "slbtool: key \"HI\": " + take + ": not a sound file that can be read ("},
         {"C.UTF-8", {"list"}, "slbtool: list needs one library\n"},
         {"C.UTF-8",
          {"build", dir.path() + "/out.slb", "--manifest", manifest},
@@ -226,7 +237,7 @@ TEST(PrintedTexts, SlbtoolsMistakesAreToldInTheLocalesLanguage) {
                   "LETRAVOX_DEFAULT_DATA=" + std::string(LETRAVOX_BUILD_DIR) + "/data"};
         const testsupport::ProcessResult r = testsupport::run_process(argv, po);
         EXPECT_NE(r.exit_code, 0) << c.lang << " " << c.args[0];
-        EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), c.told) << c.lang << " " << r.err;
+        EXPECT_EQ(r.err.substr(0, c.told.size()), c.told) << c.lang << " " << r.err;
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/out.slb"));
 }
