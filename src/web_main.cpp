@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/catalogue.hpp"
 #include "platform/charset.hpp"
 #include "platform/cp437.hpp"
 #include "platform/platform.hpp"
@@ -47,7 +48,9 @@ struct Verdict {
 std::string some_of(const std::vector<std::string>& names, size_t shown = 12) {
     std::string out;
     for (size_t i = 0; i < names.size() && i < shown; ++i) out += (i ? ", " : "") + names[i];
-    if (names.size() > shown) out += " and " + std::to_string(names.size() - shown) + " more";
+    if (names.size() > shown)
+        // TRANSLATORS: a list of words cut short, then how many more there are.
+        out = tr_format(tr_utf8("%s and %zu more"), out.c_str(), names.size() - shown);
     return out;
 }
 
@@ -56,19 +59,19 @@ std::string some_of(const std::vector<std::string>& names, size_t shown = 12) {
 void check_voice_library(const SpeechLibraryKeys& wanted, const std::string& path, Verdict& v) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        v.refused = std::string("it cannot be read: ") + std::strerror(errno);
+        v.refused = tr_format(tr_utf8("it cannot be read: %s"), std::strerror(errno));
         return;
     }
     SlbDirectory dir;
     const int16_t r = slb_read_directory(fd, dir, 65535);
     const off_t size = ::lseek(fd, 0, SEEK_END);
     if (r == SLB_NO_LIBRARY) {
-        v.refused =
-            size < static_cast<off_t>(SLB_HEADER_SIZE)
-                ? "it is too short to be a speech library (" + std::to_string(size) + " bytes)"
-                : "it is not a speech library (it does not start as one does)";
+        v.refused = size < static_cast<off_t>(SLB_HEADER_SIZE)
+                        ? tr_format(tr_utf8("it is too short to be a speech library (%s bytes)"),
+                                    std::to_string(size).c_str())
+                        : tr_utf8("it is not a speech library (it does not start as one does)");
     } else if (r != SLB_OK) {
-        v.refused = "it cannot be read";
+        v.refused = tr_utf8("it cannot be read");
     }
     std::vector<std::string> missing, damaged;
     std::vector<uint8_t> packed(SPEECH_BUFFER_SIZE), play(SPEECH_BUFFER_SIZE);
@@ -96,14 +99,18 @@ void check_voice_library(const SpeechLibraryKeys& wanted, const std::string& pat
     if (!v.refused.empty()) return;
     const std::string why_short = dir.problem.empty() ? "" : " (" + dir.problem + ")";
     if (!missing.empty())
-        v.refused = "it has no recording of " + std::to_string(missing.size()) + " of the " +
-                    std::to_string(wanted.keys.size()) +
-                    " words the program says from it: " + some_of(missing) + why_short;
+        v.refused = tr_format(
+            tr_utf8("it has no recording of %zu of the %zu words the program says from it: %s%s"),
+            missing.size(), static_cast<size_t>(wanted.keys.size()), some_of(missing).c_str(),
+            why_short.c_str());
     else if (!damaged.empty())
-        v.refused = "the recordings of " + some_of(damaged) + " cannot be read" + why_short;
+        v.refused = tr_format(tr_utf8("the recordings of %s cannot be read%s"),
+                              some_of(damaged).c_str(), why_short.c_str());
     else if (!dir.problem.empty())
-        v.notes.push_back(wanted.library + std::string(": its directory ends damaged (") +
-                          dir.problem + "), after every word the program says from it");
+        v.notes.push_back(tr_format(
+            tr_utf8(
+                "%s: its directory ends damaged (%s), after every word the program says from it"),
+            wanted.library, dir.problem.c_str()));
 }
 
 // The list's words as they stand in the file, for those cut to the slot's 19 characters (the
@@ -158,7 +165,7 @@ bool page_says(const std::string& word, const std::string& words) {
 void check_word_list(const std::string& path, const std::string& words, Verdict& v) {
     WordListFile list;
     if (!read_word_list(path, list)) {
-        v.refused = std::string("it cannot be read: ") + std::strerror(errno);
+        v.refused = tr_format(tr_utf8("it cannot be read: %s"), std::strerror(errno));
         return;
     }
     bool has_nul = false;
@@ -167,18 +174,20 @@ void check_word_list(const std::string& path, const std::string& words, Verdict&
     bool any = false;
     for (const std::string& w : list.words) any = any || !w.empty();
     if (has_nul) {
-        v.refused = "it is not a text file";
+        v.refused = tr_utf8("it is not a text file");
         return;
     }
     if (!any) {
-        v.refused = list.words.empty() ? "it holds no words"
-                                       : "it holds no word the program can show (is it a list "
-                                         "of words, one a line?)";
+        v.refused = list.words.empty() ? tr_utf8("it holds no words")
+                                       : tr_utf8(
+                                             "it holds no word the program can show (is it a "
+                                             "list of words, one a line?)");
         return;
     }
     for (const WordListFile::LeftOut& w : list.left_out)
-        v.notes.push_back("words1.lib, line " + std::to_string(w.line) + ": the word \"" + w.text +
-                          "\" has a character that cannot be shown; it is left out");
+        v.notes.push_back(tr_format(tr_utf8("words1.lib, line %s: the word \"%s\" has a character "
+                                            "that cannot be shown; it is left out"),
+                                    std::to_string(w.line).c_str(), w.text.c_str()));
     for (size_t i = 0; i < raw.size() && i < list.words.size(); ++i) {
         size_t chars = 0;
         for (size_t k = 0; k < raw[i].text.size(); ++chars) {
@@ -187,26 +196,32 @@ void check_word_list(const std::string& path, const std::string& words, Verdict&
             k += n ? n : 1;
         }
         if (chars > static_cast<size_t>(WORD_SLOT_SIZE - 1) && !list.words[i].empty())
-            v.notes.push_back("words1.lib, line " + std::to_string(raw[i].line) +
-                              ": the word is longer than " + std::to_string(WORD_SLOT_SIZE - 1) +
-                              " letters; it is shown as " + charset::to_utf8(list.words[i]));
+            v.notes.push_back(tr_format(
+                tr_utf8(
+                    "words1.lib, line %s: the word is longer than %s letters; it is shown as %s"),
+                std::to_string(raw[i].line).c_str(), std::to_string(WORD_SLOT_SIZE - 1).c_str(),
+                charset::to_utf8(list.words[i]).c_str()));
     }
     if (count > static_cast<size_t>(WORD_COUNT))
-        v.notes.push_back("words1.lib holds " + std::to_string(count) +
-                          " words; the program uses the first " + std::to_string(WORD_COUNT));
+        v.notes.push_back(
+            tr_format(tr_utf8("words1.lib holds %zu words; the program uses the first %s"), count,
+                      std::to_string(WORD_COUNT).c_str()));
     std::vector<std::string> silent;
     for (size_t i = 0; i < list.words.size(); ++i)
         if (!list.words[i].empty() && !page_says(list.words[i], words))
             silent.push_back(charset::to_utf8(list.words[i]));
     if (!silent.empty())
-        v.notes.push_back(
-            std::to_string(silent.size()) + (silent.size() == 1 ? " word" : " words") +
-            " of words1.lib will be silent here, as the page has no speech synthesiser to say "
-            "them: " +
-            some_of(silent) +
-            ". Make their recordings on a desktop with the program installed "
-            "(slbtool words words1.lib, which writes words.slb) and choose that words.slb here "
-            "too.");
+        v.notes.push_back(tr_format(
+            tr_n("%zu word of words1.lib will be silent here, as the page has no speech "
+                 "synthesiser to say them: %s. Make their recordings on a desktop with the program "
+                 "installed (slbtool words words1.lib, which writes words.slb) and choose that "
+                 "words.slb here too.",
+                 "%zu words of words1.lib will be silent here, as the page has no speech "
+                 "synthesiser to say them: %s. Make their recordings on a desktop with the program "
+                 "installed (slbtool words words1.lib, which writes words.slb) and choose that "
+                 "words.slb here too.",
+                 silent.size()),
+            silent.size(), some_of(silent).c_str()));
 }
 
 }  // namespace
@@ -229,7 +244,7 @@ extern "C" const char* lvx_web_check_file(const char* name, const char* path, co
                 known = true;
                 check_voice_library(k, p, v);
             }
-        if (!known) v.refused = "it is not one of the program's files";
+        if (!known) v.refused = tr_utf8("it is not one of the program's files");
     }
     answer = v.text();
     return answer.c_str();

@@ -33,13 +33,13 @@ std::vector<std::string> web_read_options(
         const plat::OptionInfo* opt = find_option(name);
         std::string why;
         if (!opt)
-            why = "the page has no option '" + name + "'";
+            why = tr_format(tr_utf8("the page has no option '%s'"), name.c_str());
         else if (of_no_use(*opt))
-            why = "the page has no use for the option '" + name + "'";
+            why = tr_format(tr_utf8("the page has no use for the option '%s'"), name.c_str());
         else if (opt->takes_value && value.empty())
-            why = "the option '" + name + "' needs a value";
+            why = tr_format(tr_utf8("the option '%s' needs a value"), name.c_str());
         else if (!opt->takes_value && !value.empty())
-            why = "the option '" + name + "' takes no value";
+            why = tr_format(tr_utf8("the option '%s' takes no value"), name.c_str());
         else
             why = apply_option(*opt, value, name, cfg);
         if (!why.empty()) {
