@@ -242,4 +242,24 @@ TEST(PrintedTexts, SlbtoolsMistakesAreToldInTheLocalesLanguage) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/out.slb"));
 }
 
+// The recording screen's own messages are drawn in the language too: R with no microphone.
+TEST(PrintedTexts, TheRecordingScreensMessagesAreInTheLanguage) {
+    for (const auto& [language, shown] :
+         {std::pair{"de", "KEIN MIKROFON: "}, std::pair{"nl", "GEEN MICROFOON: "},
+          std::pair{"en", "NO MICROPHONE: "}}) {
+        testsupport::TempDir home;
+        std::filesystem::create_directory(home.path() + "/mics");  // a folder of no microphones
+        testsupport::RunOptions o;
+        o.keys = "<idle>R<idle><Esc><idle>Y";
+        o.args = {"--language", language, "--record-voice", "--mic-wav", home.path() + "/mics"};
+        o.env = {"XDG_DATA_HOME=" + home.path() + "/data"};
+        const testsupport::RunResult r = testsupport::run_headless(o);
+        EXPECT_EQ(r.exit_code, 0) << language << " " << r.err;
+        bool told = false;
+        for (const nlohmann::json& e : r.events("record_message"))
+            told |= e.value("text", "").rfind(std::string(shown) + home.path() + "/mics", 0) == 0;
+        EXPECT_TRUE(told) << language << " " << r.trace_text();
+    }
+}
+
 }  // namespace
