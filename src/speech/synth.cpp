@@ -197,11 +197,12 @@ std::string synth_speak(const std::string& utf8, std::vector<short>& samples, in
     uint64_t n = 0;
     const size_t head = sizeof child_rate + sizeof n;
     if (!read || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || got.size() < head)
-        return "the speech synthesiser failed on \"" + utf8 + "\"";
+        return tr_format(tr_utf8("the speech synthesiser failed on \"%s\""), utf8.c_str());
     std::memcpy(&child_rate, got.data(), sizeof child_rate);
     std::memcpy(&n, got.data() + sizeof child_rate, sizeof n);
     const size_t body = child_rate > 0 ? n * sizeof(short) : n;
-    if (got.size() != head + body) return "the speech synthesiser failed on \"" + utf8 + "\"";
+    if (got.size() != head + body)
+        return tr_format(tr_utf8("the speech synthesiser failed on \"%s\""), utf8.c_str());
     if (child_rate <= 0) {
         start_error = got.substr(head);
         return start_error;

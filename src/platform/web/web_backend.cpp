@@ -77,7 +77,7 @@ class WebBackend final : public Backend {
 
     bool open_display(int w, int h, std::string& error) override {
         if (!lvx_web_open(w, h)) {
-            error = "the page has no canvas";
+            error = tr_utf8("the page has no canvas");
             return false;
         }
         w_ = w;
