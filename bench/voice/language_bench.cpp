@@ -24,8 +24,6 @@
 // dynamic time warping against every template of the language; it is recognised when the
 // nearest template is its own. Letters whose names sound alike (English's B, D, E, G, P, T, V
 // and Z) are where it errs, as a listener would.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -42,14 +40,13 @@
 #include <string>
 #include <vector>
 
+#include "bench_common.hpp"
 #include "platform/speaker.hpp"
 #include "slbtool/slb_library.hpp"
 #include "voice/clear_sound.hpp"
 #include "voice/converter.hpp"
 #include "voice/slb_writer.hpp"
 #include "voice_measures.hpp"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -61,13 +58,6 @@ constexpr int kProgramVolume = 50;
 [[noreturn]] void fail(const std::string& msg) {
     std::fprintf(stderr, "voice_lang_bench: %s\n", msg.c_str());
     std::exit(1);
-}
-
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> parts;
-    std::stringstream ss(s);
-    for (std::string p; std::getline(ss, p, sep);) parts.push_back(p);
-    return parts;
 }
 
 std::vector<std::vector<std::string>> read_table(const std::string& path) {
@@ -82,12 +72,6 @@ std::vector<std::vector<std::string>> read_table(const std::string& path) {
     return rows;
 }
 
-double thread_seconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 struct Language {
     std::string code, voice, phrases, song, letters_file;
     std::string out, work;
@@ -96,17 +80,8 @@ struct Language {
 };
 
 pid_t spawn(const std::vector<std::string>& args, const std::string& log) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) fail("cannot run " + args[0]);
+    const pid_t pid = spawn_logged(args, log);
+    if (pid < 0) fail("cannot run " + args[0]);
     return pid;
 }
 
