@@ -32,6 +32,7 @@
         firstPresent: 0,
         lastPaint: 0,
         showMs: 0,         // time spent scaling frames into the view
+        paintRows: 0,      // rows painted into the view, all its frames together
         sleeps: 0,         // times the program gave the page back its thread for a while
         busyMs: 0,         // and the time it kept the thread between those
         idleCount: 0,      // times the program waited for a key with none queued
@@ -396,9 +397,13 @@
     // The view's canvas is the picture at its own size, and the browser scales it with sharp
     // pixels (page.css): a canvas as large as the view cost the browser a quarter of a core
     // more to show each frame of an animation.
+    // The view is desynchronized: its frames go to the browser's compositor as they are
+    // painted, without the page's own rendering of each (its style, layout, paint and
+    // commit), which cost as much again as the frame itself. The program paints each frame
+    // whole in one call, so a frame never shows half painted.
     var screenCanvas = document.createElement('canvas');  // the screen as presented
     var screenCtx = screenCanvas.getContext('2d', {willReadFrequently: true});
-    var viewCtx = view.getContext('2d', {alpha: false});
+    var viewCtx = view.getContext('2d', {alpha: false, desynchronized: true});
     // The screen's canvas is for whoever reads it (a test), so it is brought up to date only
     // then, from the latest frame's bytes; the view, the screen with the mouse cursor, is
     // painted a frame's changed rows at a time.
@@ -434,6 +439,7 @@
         var t0 = performance.now();
         viewCtx.putImageData(seen, 0, 0, 0, first, seen.width, end - first);
         state.paints++;
+        state.paintRows += end - first;
         state.lastPaint = performance.now();
         state.showMs += state.lastPaint - t0;
         if (!state.keyPaint && state.keyPresent) state.keyPaint = state.lastPaint;
@@ -563,6 +569,7 @@
         if (state.phase === 'failed') return;
         state.phase = 'running';
         state.frames = state.paints = state.idleCount = state.showMs = state.sleeps = 0;
+        state.paintRows = 0;
         state.busyMs = 0;
         state.soundFrames = state.soundPeak = 0;
         state.idleInputs = -1;
