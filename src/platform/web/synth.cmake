@@ -42,5 +42,6 @@ foreach(d ${web_synth_dicts})
 endforeach()
 add_custom_target(web_synth ALL DEPENDS letravox_synth ${web_synth_files})
 # Kept for use offline once a page has fetched them, as another language's files are.
+set(web_synth_targets letravox_synth web_synth)
 set(web_synth_later ${web_synth_dir}/letravox-synth.js ${web_synth_dir}/letravox-synth.wasm
     ${web_synth_files})
