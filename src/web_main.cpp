@@ -27,6 +27,7 @@
 #include "shell/web_options.hpp"
 #include "speech/slb_directory.hpp"
 #include "speech/speech_keys.hpp"
+#include "speech/synth.hpp"
 #include "speech/word_list.hpp"
 #include "speech/word_voice.hpp"
 
@@ -188,6 +189,25 @@ bool page_says(const std::string& word, const std::string& words) {
     return !words.empty() && words_library_load(words, word, bits).empty();
 }
 
+// Which words of the list the page cannot say without a synthesiser, and how to make them.
+std::string silent_words(const WordListFile& list, const std::string& words) {
+    std::vector<std::string> silent;
+    for (size_t i = 0; i < list.words.size(); ++i)
+        if (!list.words[i].empty() && !page_says(list.words[i], words))
+            silent.push_back(charset::to_utf8(list.words[i]));
+    if (silent.empty()) return "";
+    return tr_format(tr_n("%zu word of words1.lib will be silent here, as the page has no speech "
+                          "synthesiser to say them: %s. Make their recordings on a desktop with the "
+                          "program installed (slbtool words words1.lib, which writes words.slb) and "
+                          "choose that words.slb here too.",
+                          "%zu words of words1.lib will be silent here, as the page has no speech "
+                          "synthesiser to say them: %s. Make their recordings on a desktop with the "
+                          "program installed (slbtool words words1.lib, which writes words.slb) and "
+                          "choose that words.slb here too.",
+                          silent.size()),
+                     silent.size(), some_of(silent).c_str());
+}
+
 void check_word_list(const std::string& path, const std::string& words, Verdict& v) {
     WordListFile list;
     if (!read_word_list(path, list)) {
@@ -232,22 +252,12 @@ void check_word_list(const std::string& path, const std::string& words, Verdict&
         v.notes.push_back(tr_format(tr_utf8("words1.lib holds %zu words; the program uses the "
                                             "first %d"),
                                     count, WORD_COUNT));
-    std::vector<std::string> silent;
-    for (size_t i = 0; i < list.words.size(); ++i)
-        if (!list.words[i].empty() && !page_says(list.words[i], words))
-            silent.push_back(charset::to_utf8(list.words[i]));
-    if (!silent.empty())
-        v.notes.push_back(tr_format(
-            tr_n("%zu word of words1.lib will be silent here, as the page has no speech "
-                 "synthesiser to say them: %s. Make their recordings on a desktop with the "
-                 "program installed (slbtool words words1.lib, which writes words.slb) and "
-                 "choose that words.slb here too.",
-                 "%zu words of words1.lib will be silent here, as the page has no speech "
-                 "synthesiser to say them: %s. Make their recordings on a desktop with the "
-                 "program installed (slbtool words words1.lib, which writes words.slb) and "
-                 "choose that words.slb here too.",
-                 silent.size()),
-            silent.size(), some_of(silent).c_str()));
+    // With the page's synthesiser every word is said; this is for a page without one, and
+    // for when it cannot be fetched (lvx_web_silent_words).
+    if (!synth_built()) {
+        const std::string silent = silent_words(list, words);
+        if (!silent.empty()) v.notes.push_back(silent);
+    }
 }
 
 }  // namespace
@@ -281,6 +291,15 @@ extern "C" const char* lvx_web_check_file(const char* name, const char* path, co
 // program does not know, which leaves English's.
 extern "C" int lvx_web_check_language(const char* code) {
     return language_select(code ? code : "") ? 1 : 0;
+}
+
+// The words of the list at `path` that the page cannot say when its synthesiser cannot be had,
+// with `words` the words.slb beside it ("" for none): the message for the parent, "" for none.
+extern "C" const char* lvx_web_silent_words(const char* path, const char* words) {
+    static std::string answer;
+    WordListFile list;
+    answer = path && read_word_list(path, list) ? silent_words(list, words ? words : "") : "";
+    return answer.c_str();
 }
 
 int main(int argc, char** argv) {

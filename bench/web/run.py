@@ -54,8 +54,24 @@ def folder_sizes(folder):
             data = f.read()
         return len(data), len(gzip.compress(data, 6))
 
+    # The speech synthesiser's folder: its module and English's dictionary are English's, each
+    # other dictionary its language's (Norwegian Bokmål's is "no").
+    synth = os.path.join(folder, "synth")
+    for name in sorted(os.listdir(synth)) if os.path.isdir(synth) else []:
+        n, z = size(os.path.join(synth, name))
+        dictionary = re.fullmatch(r"([a-z]+)_dict", name)
+        if dictionary and dictionary.group(1) != "en":
+            code = "nb" if dictionary.group(1) == "no" else dictionary.group(1)
+            ln, lz = languages.get(code, (0, 0))
+            languages[code] = (ln + n, lz + z)
+            continue
+        rows.append(("synth/" + name, n, z))
+        raw += n
+        packed += z
     for name in sorted(os.listdir(folder)):
         path = os.path.join(folder, name)
+        if name == "synth":
+            continue
         bundle = re.fullmatch(r"letravox-offline-([a-z]+)\.js", name)
         if os.path.isdir(path) or bundle:
             code = bundle.group(1) if bundle else name

@@ -9,7 +9,10 @@
 
 #include <fcntl.h>
 #include <signal.h>
+// The page's synthesiser makes a word's clear sound only: it has no files and no libsndfile.
+#if !LETRAVOX_VOICE_NO_FILES
 #include <sndfile.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,11 +33,13 @@
 
 namespace {
 
+// The peak every item is brought to, as the one-bit conversion brings each recording to its.
+constexpr float kPeak = 0.9f;
+
+#if !LETRAVOX_VOICE_NO_FILES
 // Opus's compression setting in libsndfile runs from its highest bit rate (0) to its lowest
 // (1): this one gives about 24 kbit/s, where wideband speech is clear.
 constexpr double kCompression = 0.92;
-// The peak every item is brought to, as the one-bit conversion brings each recording to its.
-constexpr float kPeak = 0.9f;
 
 std::string hex(const std::string& s) {
     static const char* d = "0123456789abcdef";
@@ -45,6 +50,7 @@ std::string hex(const std::string& s) {
     }
     return out;
 }
+#endif
 
 }  // namespace
 
@@ -83,6 +89,7 @@ std::string convert_with_clear(const Audio& in, const ConvertOptions& opt,
     return clear_fit(source.samples, SPEAKER_SAMPLE_RATE, source.first, bits.size(), clear);
 }
 
+#if !LETRAVOX_VOICE_NO_FILES
 std::string clear_write(const std::string& path, const std::vector<ClearItem>& items) {
     std::ostringstream index;
     index << CLEAR_INDEX_MAGIC << '\n' << items.size() << '\n';
@@ -216,3 +223,5 @@ std::string ClearCompanion::read(const std::string& key, size_t nbytes, std::vec
     for (float& s : out) s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
     return "";
 }
+
+#endif

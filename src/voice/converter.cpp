@@ -3,7 +3,10 @@
 #include "voice/converter.hpp"
 
 #include <fcntl.h>
+// The page's synthesiser has no sound files to read or write, and no libsndfile.
+#if !LETRAVOX_VOICE_NO_FILES
 #include <sndfile.h>
+#endif
 #include <soxr.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -125,6 +128,7 @@ std::vector<std::string> one_bit_method_names() {
     return names;
 }
 
+#if !LETRAVOX_VOICE_NO_FILES
 std::string read_audio(const std::string& path, Audio& out) {
     // Opened first and checked after, without waiting: a FIFO or a device is refused, not
     // read for ever.
@@ -188,6 +192,8 @@ std::string write_wav16(const std::string& path, const std::vector<float>& sampl
         return tr_format(tr_utf8("%s: cannot be written"), path.c_str());
     return "";
 }
+
+#endif
 
 std::string resample_to(const Audio& in, double rate, std::vector<float>& out) {
     out.clear();

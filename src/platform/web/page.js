@@ -242,6 +242,36 @@
         });
     }
 
+    // The page's synthesiser could not be fetched: which words of the parent's list are silent
+    // now and how to make them on a desktop, once a run (page-synth.js).
+    var synthTold = -1;
+    function synthFailed(e) {
+        if (synthTold === state.runs) return;
+        synthTold = state.runs;
+        console.warn('The speech synthesiser cannot be had: ' + e.message);
+        if (!own['words1.lib']) return;
+        silentNote(own['words1.lib'], own['words.slb']).then(function(text) {
+            if (text) note(text);
+        });
+    }
+    function silentNote(list, words) {
+        return check('words1.lib', list, words).then(function() {
+            return checker;
+        }).then(function(M) {
+            var dir = '/check', path = dir + '/words1.lib', wordsPath = '';
+            M.FS.writeFile(path, list);
+            if (words) {
+                wordsPath = dir + '/words.slb';
+                M.FS.writeFile(wordsPath, words);
+            }
+            var text = M.ccall('lvx_web_silent_words', 'string', ['string', 'string'],
+                               [path, wordsPath]);
+            M.FS.unlink(path);
+            if (wordsPath) M.FS.unlink(wordsPath);
+            return text;
+        });
+    }
+
     // What a parent should know of the kept word list: its words left out or cut, and those
     // the page cannot say. Beside the list of kept files, for as long as it holds.
     function showListStatus() {
@@ -518,6 +548,7 @@
             state.idleCount++;
             state.idleInputs = inputs;
         },
+        synthFailed: synthFailed,
         ended: function(code) {
             state.exitCode = code;
             state.phase = 'ended';
@@ -584,6 +615,7 @@
         createLetravox({
             arguments: addressOptions(),
             lvxPage: pageForProgram,
+            lvxSynth: window.letravoxSynth.built ? window.letravoxSynth.make : null,
             instantiateWasm: function(imports, done) {
                 WebAssembly.instantiate(wasmModule, imports).then(function(instance) {
                     done(instance, wasmModule);
