@@ -196,16 +196,17 @@ std::string silent_words(const WordListFile& list, const std::string& words) {
         if (!list.words[i].empty() && !page_says(list.words[i], words))
             silent.push_back(charset::to_utf8(list.words[i]));
     if (silent.empty()) return "";
-    return tr_format(tr_n("%zu word of words1.lib will be silent here, as the page has no speech "
-                          "synthesiser to say them: %s. Make their recordings on a desktop with the "
-                          "program installed (slbtool words words1.lib, which writes words.slb) and "
-                          "choose that words.slb here too.",
-                          "%zu words of words1.lib will be silent here, as the page has no speech "
-                          "synthesiser to say them: %s. Make their recordings on a desktop with the "
-                          "program installed (slbtool words words1.lib, which writes words.slb) and "
-                          "choose that words.slb here too.",
-                          silent.size()),
-                     silent.size(), some_of(silent).c_str());
+    return tr_format(
+        tr_n("%zu word of words1.lib will be silent here, as the page has no speech "
+             "synthesiser to say them: %s. Make their recordings on a desktop with the "
+             "program installed (slbtool words words1.lib, which writes words.slb) and "
+             "choose that words.slb here too.",
+             "%zu words of words1.lib will be silent here, as the page has no speech "
+             "synthesiser to say them: %s. Make their recordings on a desktop with the "
+             "program installed (slbtool words words1.lib, which writes words.slb) and "
+             "choose that words.slb here too.",
+             silent.size()),
+        silent.size(), some_of(silent).c_str());
 }
 
 void check_word_list(const std::string& path, const std::string& words, Verdict& v) {

@@ -485,23 +485,6 @@ const char* tr_n(const char* one, const char* other, unsigned long n) {
     return n == 1 ? one : other;
 }
 
-std::string tr_format(const char* format, ...) {
-    va_list ap;
-    va_start(ap, format);
-    va_list again;
-    va_copy(again, ap);
-    const int n = std::vsnprintf(nullptr, 0, format, ap);
-    va_end(ap);
-    std::string out;
-    if (n > 0) {
-        out.resize(static_cast<size_t>(n) + 1);
-        std::vsnprintf(out.data(), out.size(), format, again);
-        out.resize(static_cast<size_t>(n));
-    }
-    va_end(again);
-    return out;
-}
-
 void catalogue_use(std::unique_ptr<Catalogue> c) {
     State& s = state();
     std::call_once(s.preview_checked, [] {});

@@ -7,7 +7,8 @@ set(web_synth_dir ${LETRAVOX_WEB_DIR}/synth)
 set(web_synth_data ${LETRAVOX_WEB_SYNTH_DIR}/espeak-ng-data)
 add_executable(letravox_synth ${CMAKE_SOURCE_DIR}/src/web_synth_main.cpp
     ${CMAKE_SOURCE_DIR}/src/voice/converter.cpp ${CMAKE_SOURCE_DIR}/src/voice/search_encoder.cpp
-    ${CMAKE_SOURCE_DIR}/src/voice/clear_sound.cpp)
+    ${CMAKE_SOURCE_DIR}/src/voice/clear_sound.cpp ${CMAKE_SOURCE_DIR}/src/platform/tr_format.cpp
+    ${CMAKE_SOURCE_DIR}/src/web_synth_texts.cpp)
 target_include_directories(letravox_synth PRIVATE ${CMAKE_SOURCE_DIR}/src
                                                   ${LETRAVOX_WEB_SYNTH_DIR}/include)
 # The converter's and the clear sound's sound files are the desktop's alone.
