@@ -7,12 +7,16 @@
 # WORK is a new folder: HOME and the sound server's folders go in it. Xvfb is started on
 # :DISPLAY_NUMBER (DISPLAY), and a private PulseAudio daemon whose default sink is the null
 # sink "out", with any further arguments (more modules). On exit every process in pids (theirs
-# and what the caller adds) is ended, and WORK is removed unless KEEP is set.
+# and what the caller adds) is ended, and WORK is removed unless KEEP is set (then it is named).
 
 window_sound_cleanup() {
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
     wait 2>/dev/null || true
-    [ -n "${KEEP:-}" ] || rm -rf "$window_sound_work"
+    if [ -n "${KEEP:-}" ]; then
+        echo "kept: $window_sound_work"
+    else
+        rm -rf "$window_sound_work"
+    fi
 }
 
 window_sound_begin() {

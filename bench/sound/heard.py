@@ -13,6 +13,9 @@ import wave
 BLOCK_MS = 1
 LEVEL = 300          # of 32767: about -41 dB of full scale, above the null sink's silence
 QUIET_S = 0.15       # the silence a say needs on a side to be timed by that side
+# Where a say is looked for in the recording, around its traced time: a start from this much
+# before to after, an end from after to before (s). Beyond them a say is not heard.
+EARLY_S, LATE_S = 0.1, 0.2
 TICK = os.sysconf('SC_CLK_TCK')
 
 
@@ -97,8 +100,8 @@ def analyse(work, sound):
             if not quiet:
                 cols.append('%9.3f %9s %7s' % (s[side], '(tones)', ''))
                 continue
-            h = (first_loud(env, at - 0.1, at + 0.2) if side == 'start'
-                 else last_loud(env, at - 0.2, at + 0.1))
+            h = (first_loud(env, at - EARLY_S, at + LATE_S) if side == 'start'
+                 else last_loud(env, at - LATE_S, at + EARLY_S))
             if h is None:
                 cols.append('%9.3f %9s %7s' % (s[side], 'nothing', ''))
                 diffs.append(None)
@@ -112,8 +115,10 @@ def analyse(work, sound):
     missing = len(diffs) - len(timed)
     if timed:
         print('timed: %d starts and ends (the first start lines the clocks up), within %.1f to '
-              '%+.1f ms of the trace; not heard: %d' % (len(timed), min(timed), max(timed),
-                                                         missing))
+              '%+.1f ms of the trace; not heard: %d (looked for from %d ms before a start to %d '
+              'after, %d before an end to %d after)'
+              % (len(timed), min(timed), max(timed), missing, EARLY_S * 1000, LATE_S * 1000,
+                 LATE_S * 1000, EARLY_S * 1000))
     return cpu(work, sound, says)
 
 

@@ -7,7 +7,12 @@
 # say it prints when the trace says it played and when it was heard, and the program's CPU
 # while it speaks (from /proc/PID/stat).
 #
-#   bench/sound/heard.sh BUILD_DIR [DISPLAY_NUMBER] [KEY_PRESSES]
+#   bench/sound/heard.sh BUILD_DIR [DISPLAY_NUMBER] [KEY_PRESSES] [LANGUAGE]
+#
+# A letter takes two presses, one to name it again and one to end its kaleidoscope. LANGUAGE (a
+# code of --languages: de, sv, ...) runs the program in that language; KEY_PRESSES is then by
+# default two for each of its letters and two more, so that every letter is said, and the
+# first again after the praise. Without it, English with 14 presses.
 #
 # The recording and the trace have different clocks: they are lined up by the first sound, the
 # menu's greeting, which nothing sounds before. A say is traced when its playback has ended,
@@ -17,8 +22,16 @@
 set -eu
 build=$(cd "${1:?build folder}" && pwd)
 display=${2:-180}
-presses=${3:-14}
+language=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
+language_args=()
+presses=${3:-14}
+if [ -n "$language" ]; then
+    letters="$here/../../data/lang/$language/alphabet.txt"
+    [ -f "$letters" ] || { echo "heard.sh: no language $language" >&2; exit 2; }
+    language_args=(--language "$language")
+    presses=${3:-$((2 * $(grep -cv '^#' "$letters") + 2))}
+fi
 work=$(mktemp -d /tmp/letravox-heard-XXXXXX)
 # shellcheck source=bench/lib/window-sound.sh
 . "$here/../lib/window-sound.sh"
@@ -27,6 +40,7 @@ openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
 
+echo "language: ${language:-en (the default)}, $presses key presses"
 for sound in speaker clear; do
     # A short latency: with the recorder's default (about 2 s) the null sink renders in blocks
     # that long, and a stream opened meanwhile waits up to a block before it is played.
@@ -36,7 +50,7 @@ for sound in speaker clear; do
     sleep 0.5
     XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=pulse "$build/letravox" --window --scale 1 \
         --seed 1 --voice-sound "$sound" --trace "$work/$sound.jsonl" --data-dir "$build/data" \
-        >"$work/$sound.log" 2>&1 &
+        ${language_args[@]+"${language_args[@]}"} >"$work/$sound.log" 2>&1 &
     prog=$!
     python3 "$here/cpu_sampler.py" "$prog" "$work/$sound.jsonl" >"$work/$sound.cpu" &
     sampler=$!

@@ -13,23 +13,30 @@
 // conversion takes (measured again here, in one thread); the three libraries' bytes and their
 // companions'; over the spoken items, the shares of the played power between 4 and 8 kHz and
 // between 8 and 9 kHz (through the program's filter) and the bit flips where the source is
-// silent; and how many of the language's letters a template recogniser tells apart.
+// silent; and how well a template recogniser tells the language's letters apart.
 // --keep DIR keeps what was made in DIR; --no-make measures what DIR holds again, without
 // making it (and so without the CPU time of making it).
 //
 // The recogniser is a small one of its own, the same for every language, as no recogniser of
-// words is at hand for all of them: each letter's recording from the synthesiser is a template
-// (mel cepstra below 5 kHz, 25 ms frames every 10 ms, normalised), and each letter as the
-// program plays it, from the built library (one-bit) or its companion (clear), is matched by
-// dynamic time warping against every template of the language; it is recognised when the
-// nearest template is its own. Letters whose names sound alike (English's B, D, E, G, P, T, V
-// and Z) are where it errs, as a listener would.
-#include <fcntl.h>
-#include <spawn.h>
+// words is at hand for all of them: a letter's recording is described by its mel cepstra below
+// 5 kHz (25 ms frames every 10 ms, normalised) and matched by dynamic time warping against
+// templates; it is recognised when the nearest template is of its own letter. Every letter
+// is said by 26 synthetic speakers (the language's voice and the synthesiser's variants of
+// it, with the settings the voice is built with) and each speaker's letters are told by the
+// templates of the other 25, never by their own recordings: the synthesiser's own (S), then
+// converted and played one-bit exactly as the voice's are (B) and played clear from a
+// companion written and read back (C). Printed per language: S, B and C; B/S, the share of
+// what the synthesiser's own letters achieve that the one-bit voice keeps, so that letters
+// whose names sound alike in a language (English's B, D, E, G, P, T, V and Z; the bare vowels
+// of others) are not counted against the conversion; C/S; and B/S less English's; each with
+// a 95 % interval. For the voice's own speaker the bits made here are checked against the
+// built library's, so that what is measured is what the program plays.
 #include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -40,16 +47,18 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "bench_common.hpp"
+#include "letter_stats.hpp"
 #include "platform/speaker.hpp"
 #include "slbtool/slb_library.hpp"
+#include "speech/synth_settings.hpp"
 #include "voice/clear_sound.hpp"
 #include "voice/converter.hpp"
 #include "voice/slb_writer.hpp"
 #include "voice_measures.hpp"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -61,13 +70,6 @@ constexpr int kProgramVolume = 50;
 [[noreturn]] void fail(const std::string& msg) {
     std::fprintf(stderr, "voice_lang_bench: %s\n", msg.c_str());
     std::exit(1);
-}
-
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> parts;
-    std::stringstream ss(s);
-    for (std::string p; std::getline(ss, p, sep);) parts.push_back(p);
-    return parts;
 }
 
 std::vector<std::vector<std::string>> read_table(const std::string& path) {
@@ -82,12 +84,6 @@ std::vector<std::vector<std::string>> read_table(const std::string& path) {
     return rows;
 }
 
-double thread_seconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 struct Language {
     std::string code, voice, phrases, song, letters_file;
     std::string out, work;
@@ -96,17 +92,8 @@ struct Language {
 };
 
 pid_t spawn(const std::vector<std::string>& args, const std::string& log) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) fail("cannot run " + args[0]);
+    const pid_t pid = spawn_logged(args, log);
+    if (pid < 0) fail("cannot run " + args[0]);
     return pid;
 }
 
@@ -240,12 +227,40 @@ std::vector<float> at_rate(const Audio& a, double rate) {
     return x;
 }
 
+// The synthetic speakers: the language's own voice and the synthesiser's variants of it, men's
+// and women's, lower and higher, hoarse and smooth (none of its robots, whispers or other
+// engines). A letter is told by templates of the other speakers only, so that no item is
+// matched against its own recording.
+const char* const kSpeakers[] = {
+    "",    "+m1",      "+m2",   "+m3",      "+m4",   "+m5",     "+m6",    "+m7",    "+m8",
+    "+f1", "+f2",      "+f3",   "+f4",      "+f5",   "+Andy",   "+Annie", "+aunty", "+belinda",
+    "+ed", "+grandpa", "+john", "+Michael", "+paul", "+robert", "+steph", "+travis"};
+constexpr size_t kSpeakerCount = std::size(kSpeakers);
+constexpr size_t kBootstrap = 2000;
+
+// One letter said by one speaker, three ways: the synthesiser's own recording, and as the
+// program plays it one-bit and clear.
+struct Said {
+    Frames source, one_bit, clear;
+    bool same_bits = true;  // the voice's own speaker: whether its bits are the library's
+};
+
+struct Letters {
+    std::vector<std::string> keys, texts;
+    std::vector<std::vector<uint8_t>> built;  // the library's bits of each letter
+    std::string voice;
+    std::vector<Said> said;  // speaker by speaker, each with every letter
+    Outcomes source, one_bit, clear;
+    // Bootstrap draws of B/S and C/S over the speakers; of B/S over speakers and letters.
+    std::vector<double> ratio_bits, ratio_clear, ratio_bits_letters;
+    std::map<std::string, int> misheard_bits;  // "X=Y" -> how many speakers
+    size_t library_mismatch = 0;
+};
+
 struct Figures {
     double cpu = 0, convert_cpu = 0;
-    size_t lib_bytes = 0, clear_bytes = 0, items = 0, letters = 0;
+    size_t lib_bytes = 0, clear_bytes = 0, items = 0;
     double hiss = 0, whistle = 0, flips = 0;
-    size_t bits_right = 0, clear_right = 0;
-    std::string misheard_bits, misheard_clear;
 };
 
 Figures measure(const Language& l) {
@@ -270,21 +285,11 @@ Figures measure(const Language& l) {
             items.push_back({row[0], row[1], row[3]});
     }
     fig.items = items.size();
-    std::vector<std::string> letters;
-    for (const auto& row : read_table(l.letters_file)) letters.push_back(row[0]);
-    fig.letters = letters.size();
-
-    SlbLibrary alphabet;
-    std::string err = alphabet.open(l.out + "/alphabet.slb");
-    if (!err.empty()) fail(err);
-    ClearCompanion companion;
-    err = companion.open(l.out + "/alphabet.clear.opus");
-    if (!err.empty()) fail(err);
 
     std::vector<double> power;
     size_t flips = 0;
-    std::map<std::string, Audio> letter_source;
     double convert = 0;
+    std::string err;
     for (const Item& it : items) {
         Audio a;
         err = read_audio(it.wav, a);
@@ -297,7 +302,6 @@ Figures measure(const Language& l) {
         if (!err.empty()) fail(it.key + ": " + err);
         flips += silent_flips(bits, silent_mask(src.samples), src.first);
         add_spectrum(speaker_render_bits(bits.data(), bits.size(), kSpectrumRate, 100), power);
-        if (it.library == "alphabet.slb") letter_source[it.key] = a;
     }
     if (!song.wav.empty()) {
         Audio a;
@@ -313,45 +317,176 @@ Figures measure(const Language& l) {
     fig.hiss = band_share(power, 4000, 8000);
     fig.whistle = band_share(power, 8000, 9000);
     fig.flips = items.empty() ? 0 : static_cast<double>(flips) / static_cast<double>(items.size());
-
-    // The letters: templates from the synthesiser, the played letters from the built files.
-    std::vector<Frames> templates, one_bit, clear;
-    for (const std::string& letter : letters) {
-        auto it = letter_source.find(letter);
-        if (it == letter_source.end()) fail(l.code + ": no recording of the letter " + letter);
-        templates.push_back(cepstra(at_rate(it->second, kRate)));
-        std::vector<uint8_t> bits;
-        err = alphabet.load(letter, bits);
-        if (!err.empty()) fail(err);
-        one_bit.push_back(cepstra(speaker_render_bits(bits.data(), bits.size(), kRate, 100)));
-        std::vector<float> pcm;
-        err = companion.read(letter, bits.size(), pcm);
-        if (!err.empty()) fail(letter + ": " + err);
-        clear.push_back(cepstra(speaker_render_samples(pcm.data(), pcm.size(), CLEAR_RATE,
-                                                       bits.size(), kRate, kProgramVolume)));
-    }
-    auto recognise = [&](const std::vector<Frames>& played, std::string& misheard) {
-        size_t right = 0;
-        for (size_t i = 0; i < played.size(); ++i) {
-            size_t best = 0;
-            double best_d = 1e300;
-            for (size_t j = 0; j < templates.size(); ++j) {
-                const double d = dtw(played[i], templates[j]);
-                if (d < best_d) {
-                    best_d = d;
-                    best = j;
-                }
-            }
-            if (best == i)
-                ++right;
-            else
-                misheard += " " + letters[i] + "=" + letters[best];
-        }
-        return right;
-    };
-    fig.bits_right = recognise(one_bit, fig.misheard_bits);
-    fig.clear_right = recognise(clear, fig.misheard_clear);
     return fig;
+}
+
+// The language's letters and what the voice says for each (a letter's text may be its name
+// spelt out, where the synthesiser would not say the letter alone as it is called).
+Letters letters_of(const Language& l) {
+    Letters let;
+    let.voice = l.voice.empty() ? SYNTH_SETTINGS.voice : l.voice;
+    std::map<std::string, std::string> text;
+    for (const auto& row : read_table(l.phrases))
+        if (row.size() == 3 && row[0] == "alphabet.slb") text[row[1]] = row[2];
+    for (const auto& row : read_table(l.letters_file)) {
+        auto it = text.find(row[0]);
+        if (it == text.end()) fail(l.code + ": the voice says nothing for the letter " + row[0]);
+        let.keys.push_back(row[0]);
+        let.texts.push_back(it->second);
+    }
+    let.said.resize(kSpeakerCount * let.keys.size());
+    // The library's reader is not for many threads: its letters are read here, in one.
+    SlbLibrary alphabet;
+    std::string err = alphabet.open(l.out + "/alphabet.slb");
+    for (const std::string& key : let.keys) {
+        let.built.emplace_back();
+        if (err.empty()) err = alphabet.load(key, let.built.back());
+    }
+    if (!err.empty()) fail(err);
+    return let;
+}
+
+// Says one letter in one speaker's voice with the settings the voice is built with, converts
+// it as the voice generator converts its items, writes its clear sound into a companion and
+// reads it back (so that the Opus coding is in it), and plays both as the program plays them.
+void say_letter(const Language& l, Letters& let, size_t speaker, size_t letter,
+                const std::string& espeak, const std::string& folder) {
+    const std::string name = folder + "/" + std::to_string(speaker) + "_" + std::to_string(letter);
+    std::vector<std::string> args = {espeak};
+    for (const std::string& flag : synth_command_line_flags()) args.push_back(flag);
+    for (size_t f = 0; f + 1 < args.size(); ++f)
+        if (args[f] == "-v") args[f + 1] = let.voice + kSpeakers[speaker];
+    args.insert(args.end(), {"-w", name + ".wav", let.texts[letter]});
+    const pid_t pid = spawn(args, name + ".log");
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        fail(l.code + ": the synthesiser failed, see " + name + ".log");
+    Audio a;
+    std::string err = read_audio(name + ".wav", a);
+    if (!err.empty()) fail(err);
+    std::vector<uint8_t> bits;
+    std::vector<float> clear;
+    err = convert_with_clear(a, convert_options_for(ConvertUse::speech), bits, clear);
+    if (!err.empty()) fail(l.code + " " + let.keys[letter] + ": " + err);
+    Said& said = let.said[speaker * let.keys.size() + letter];
+    // The voice's own speaker says what the built library holds: the same bits, or this is
+    // not the sound the program plays.
+    if (speaker == 0) said.same_bits = let.built[letter] == bits;
+    const std::string companion = name + ".clear.opus";
+    err = clear_write(companion, {ClearItem{let.keys[letter], bits.size(), clear}});
+    std::vector<float> pcm;
+    if (err.empty()) {
+        ClearCompanion c;
+        err = c.open(companion);
+        if (err.empty()) err = c.read(let.keys[letter], bits.size(), pcm);
+    }
+    if (!err.empty()) fail(l.code + " " + let.keys[letter] + ": " + err);
+    said.source = cepstra(at_rate(a, kRate));
+    said.one_bit = cepstra(speaker_render_bits(bits.data(), bits.size(), kRate, 100));
+    said.clear = cepstra(speaker_render_samples(pcm.data(), pcm.size(), CLEAR_RATE, bits.size(),
+                                                kRate, kProgramVolume));
+    std::error_code ec;
+    fs::remove(name + ".wav", ec);
+    fs::remove(companion, ec);
+    fs::remove(name + ".log", ec);
+}
+
+// Which letter the nearest template of the other speakers is.
+size_t nearest(const Letters& let, size_t speaker, const Frames& played) {
+    size_t best = 0;
+    double best_d = 1e300;
+    const size_t n = let.keys.size();
+    for (size_t s = 0; s < kSpeakerCount; ++s) {
+        if (s == speaker) continue;
+        for (size_t j = 0; j < n; ++j) {
+            const double d = dtw(played, let.said[s * n + j].source);
+            if (d < best_d) {
+                best_d = d;
+                best = j;
+            }
+        }
+    }
+    return best;
+}
+
+// Runs `work(i)` for i below n, `jobs` threads at a time.
+template <class F>
+void in_parallel(size_t n, int jobs, F work) {
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < jobs; ++t)
+        threads.emplace_back([&] {
+            for (size_t i; (i = next++) < n;) work(i);
+        });
+    for (std::thread& t : threads) t.join();
+}
+
+void measure_letters(std::vector<Language>& langs, std::vector<Letters>& all,
+                     const std::string& espeak, const std::string& work, int jobs) {
+    struct Task {
+        size_t lang, speaker, letter;
+    };
+    std::vector<Task> tasks;
+    for (size_t i = 0; i < langs.size(); ++i) {
+        all.push_back(letters_of(langs[i]));
+        fs::create_directories(work + "/" + langs[i].code + "/speakers");
+        for (size_t s = 0; s < kSpeakerCount; ++s)
+            for (size_t j = 0; j < all[i].keys.size(); ++j) tasks.push_back({i, s, j});
+    }
+    in_parallel(tasks.size(), jobs, [&](size_t t) {
+        const Task& k = tasks[t];
+        say_letter(langs[k.lang], all[k.lang], k.speaker, k.letter, espeak,
+                   work + "/" + langs[k.lang].code + "/speakers");
+    });
+    // Every item told three ways: one task a speaker's letter. Which letter each was told as.
+    std::vector<std::array<size_t, 3>> told(tasks.size());
+    in_parallel(tasks.size(), jobs, [&](size_t t) {
+        const Task& k = tasks[t];
+        const Letters& let = all[k.lang];
+        const Said& said = let.said[k.speaker * let.keys.size() + k.letter];
+        told[t] = {nearest(let, k.speaker, said.source), nearest(let, k.speaker, said.one_bit),
+                   nearest(let, k.speaker, said.clear)};
+    });
+    for (size_t i = 0; i < langs.size(); ++i) {
+        Letters& let = all[i];
+        for (Outcomes* o : {&let.source, &let.one_bit, &let.clear}) {
+            o->speakers = kSpeakerCount;
+            o->letters = let.keys.size();
+            o->right.assign(kSpeakerCount * let.keys.size(), 0);
+        }
+    }
+    for (size_t t = 0; t < tasks.size(); ++t) {
+        const Task& k = tasks[t];
+        Letters& let = all[k.lang];
+        const size_t at = k.speaker * let.keys.size() + k.letter;
+        let.source.right[at] = told[t][0] == k.letter;
+        let.one_bit.right[at] = told[t][1] == k.letter;
+        let.clear.right[at] = told[t][2] == k.letter;
+        if (told[t][1] != k.letter)
+            ++let.misheard_bits[let.keys[k.letter] + "=" + let.keys[told[t][1]]];
+        if (!let.said[at].same_bits) ++let.library_mismatch;
+    }
+    for (size_t i = 0; i < langs.size(); ++i) {
+        Letters& let = all[i];
+        // The same speakers drawn for every language (they are the same voices in each), and
+        // the letters, where drawn, from a seed of the language's own.
+        uint32_t seed = 2166136261u;
+        for (char c : langs[i].code) seed = (seed ^ static_cast<unsigned char>(c)) * 16777619u;
+        const Draws speakers{kBootstrap, 1, seed, false}, both{kBootstrap, 1, seed, true};
+        let.ratio_bits = bootstrap_ratios(let.one_bit, let.source, speakers);
+        let.ratio_clear = bootstrap_ratios(let.clear, let.source, speakers);
+        let.ratio_bits_letters = bootstrap_ratios(let.one_bit, let.source, both);
+    }
+}
+
+double wall_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double share(size_t right, size_t n) {
+    return n ? static_cast<double>(right) / static_cast<double>(n) : 0;
 }
 
 }  // namespace
@@ -452,41 +587,103 @@ int main(int argc, char** argv) {
                 static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
     }
 
-    std::printf("%-4s %8s %8s %9s %9s %7s %8s %8s %11s %12s %12s\n", "", "CPU s", "convert",
-                "libraries", "clear", "items", "4-8 kHz", "8-9 kHz", "silent flip", "letters bit",
-                "letters clr");
+    std::printf("%-4s %8s %8s %9s %9s %7s %8s %8s %11s\n", "", "CPU s", "convert", "libraries",
+                "clear", "items", "4-8 kHz", "8-9 kHz", "silent flip");
     double total_cpu = 0, others_cpu = 0;
-    std::vector<std::pair<std::string, Figures>> figures;
     for (const Language& l : langs) {
         const Figures f = measure(l);
         total_cpu += f.cpu;
         if (l.code != "en") others_cpu += f.cpu;
-        std::printf(
-            "%-4s %8.2f %8.2f %9zu %9zu %7zu %7.2f%% %7.2f%% %6.2f/item %5zu/%-2zu %3.0f%% "
-            "%5zu/%-2zu %3.0f%%\n",
-            l.code.c_str(), f.cpu, f.convert_cpu, f.lib_bytes, f.clear_bytes, f.items, 100 * f.hiss,
-            100 * f.whistle, f.flips, f.bits_right, f.letters,
-            100.0 * static_cast<double>(f.bits_right) / static_cast<double>(f.letters),
-            f.clear_right, f.letters,
-            100.0 * static_cast<double>(f.clear_right) / static_cast<double>(f.letters));
-        figures.push_back({l.code, f});
+        std::printf("%-4s %8.2f %8.2f %9zu %9zu %7zu %7.2f%% %7.2f%% %6.2f/item\n", l.code.c_str(),
+                    f.cpu, f.convert_cpu, f.lib_bytes, f.clear_bytes, f.items, 100 * f.hiss,
+                    100 * f.whistle, f.flips);
     }
     std::printf(
         "\nCPU s: the voice generator's, with its synthesiser and sound editor (user and system);\n"
         "convert: of that, the one-bit conversion of every item (measured again, one thread);\n"
         "libraries, clear: bytes of the three libraries and of their companions; 4-8 kHz, 8-9 "
         "kHz:\nshares of the spoken items' played power (at %d Hz, through the program's "
-        "filter);\nsilent flip: bit flips where the source is below -50 dB of its peak; "
-        "letters: the letters\nthat the template recogniser tells as themselves among the "
-        "language's letters, played\none-bit (bit) and clear (clr, volume %d).\n",
-        kSpectrumRate, kProgramVolume);
+        "filter);\nsilent flip: bit flips where the source is below -50 dB of its peak.\n",
+        kSpectrumRate);
     std::printf("\nall languages but English: %.2f s CPU; with English: %.2f s (%d at a time)\n",
                 others_cpu, total_cpu, jobs);
-    std::printf("\nmisheard (language: letter heard as):\n");
-    for (const auto& [code, f] : figures)
-        std::printf("  %-3s bit:%s\n      clear:%s\n", code.c_str(),
-                    f.misheard_bits.empty() ? " none" : f.misheard_bits.c_str(),
-                    f.misheard_clear.empty() ? " none" : f.misheard_clear.c_str());
+
+    std::fflush(stdout);
+    std::vector<Letters> letters;
+    const double letters_start = wall_seconds();
+    measure_letters(langs, letters, espeak, work, jobs);
+    const double letters_wall = wall_seconds() - letters_start;
+
+    const Letters* en_letters = nullptr;
+    for (size_t i = 0; i < langs.size(); ++i)
+        if (langs[i].code == "en") en_letters = &letters[i];
+    auto pct = [](double v) { return 100 * v; };
+    std::printf(
+        "\nletters told by the template recogniser: %zu speakers, each told by the templates of "
+        "the other %zu;\n95 %% intervals: Wilson for the shares (as if the items were "
+        "independent), a bootstrap of\nthe speakers (%zu draws, the same speakers for every "
+        "language) for the ratios and differences\n\n",
+        kSpeakerCount, kSpeakerCount - 1, kBootstrap);
+    std::printf("%-3s %5s %-17s %-17s %-17s %-17s %-17s %-24s %-16s %s\n", "", "items",
+                "S source %", "B one-bit %", "C clear %", "B/S", "C/S", "B/S less English's", "",
+                "letters drawn too");
+    for (size_t i = 0; i < langs.size(); ++i) {
+        const Letters& let = letters[i];
+        const size_t n = let.source.right.size();
+        const size_t rs = let.source.count(), rb = let.one_bit.count(), rc = let.clear.count();
+        const Interval is = wilson(rs, n), ib = wilson(rb, n), ic = wilson(rc, n);
+        const double bs = share(rb, rs), cs = share(rc, rs);
+        const Interval ibs = percentile_interval(let.ratio_bits);
+        const Interval ics = percentile_interval(let.ratio_clear);
+        char cmp[64] = "", cmp_letters[64] = "";
+        const char* verdict = "";
+        if (en_letters && en_letters != &let && en_letters->source.count() > 0) {
+            const double d = bs - share(en_letters->one_bit.count(), en_letters->source.count());
+            const Interval id =
+                percentile_interval(differences(let.ratio_bits, en_letters->ratio_bits));
+            const Interval idl = percentile_interval(
+                differences(let.ratio_bits_letters, en_letters->ratio_bits_letters));
+            std::snprintf(cmp, sizeof cmp, "%+6.3f [%+6.3f,%+6.3f]", d, id.lo, id.hi);
+            std::snprintf(cmp_letters, sizeof cmp_letters, "[%+6.3f,%+6.3f]", idl.lo, idl.hi);
+            verdict = id.lo > 0   ? "above English's"
+                      : id.hi < 0 ? "below English's"
+                                  : "as English's";
+        }
+        std::printf(
+            "%-3s %5zu %5.1f [%4.1f,%5.1f] %5.1f [%4.1f,%5.1f] %5.1f [%4.1f,%5.1f] %4.2f "
+            "[%4.2f,%4.2f]  %4.2f [%4.2f,%4.2f]  %-24s %-16s %s\n",
+            langs[i].code.c_str(), n, pct(share(rs, n)), pct(is.lo), pct(is.hi), pct(share(rb, n)),
+            pct(ib.lo), pct(ib.hi), pct(share(rc, n)), pct(ic.lo), pct(ic.hi), bs, ibs.lo, ibs.hi,
+            cs, ics.lo, ics.hi, cmp, verdict, cmp_letters);
+    }
+    std::printf(
+        "\nS: the synthesiser's own recordings of the held-out speaker; B: the same letters "
+        "converted\nas the voice is built and played one-bit as the program plays them; C: "
+        "played clear, from\ntheir companion (volume %d). Templates are always the other "
+        "speakers' own recordings.\nB/S less English's: the difference and its interval, the "
+        "same speakers drawn for both;\n\"as English's\" where it holds 0. Letters drawn too: "
+        "its interval when each language's letters\nare drawn as well (for letters like these "
+        "rather than the alphabet itself).\n(speakers: the voice itself and",
+        kProgramVolume);
+    for (size_t s = 1; s < kSpeakerCount; ++s) std::printf(" %s", kSpeakers[s]);
+    std::printf("; %.0f s for the letters, %d at a time)\n", letters_wall, jobs);
+    std::printf("the voice's own speaker's letters made here, the same bits as the library's:");
+    for (size_t i = 0; i < langs.size(); ++i)
+        std::printf(" %s %zu/%zu", langs[i].code.c_str(),
+                    letters[i].keys.size() - letters[i].library_mismatch, letters[i].keys.size());
+    std::printf("\n");
+
+    std::printf("\nmisheard one-bit (letter=heard as, speakers of %zu), the most often first:\n",
+                kSpeakerCount);
+    for (size_t i = 0; i < langs.size(); ++i) {
+        std::vector<std::pair<int, std::string>> m;
+        for (const auto& [k, v] : letters[i].misheard_bits) m.push_back({-v, k});
+        std::sort(m.begin(), m.end());
+        std::string line;
+        for (size_t j = 0; j < std::min<size_t>(m.size(), 12); ++j)
+            line += " " + m[j].second + " " + std::to_string(-m[j].first);
+        std::printf("  %-3s%s\n", langs[i].code.c_str(), line.empty() ? " none" : line.c_str());
+    }
     if (keep.empty()) {
         std::error_code ec;
         fs::remove_all(work, ec);

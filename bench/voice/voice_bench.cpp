@@ -33,8 +33,6 @@
 // The recogniser needs some help to be fair and repeatable: it fails on digital silence, so
 // each item is padded with 0.25 s on both sides and low white noise (-46 dB) is added; and
 // its noise and silence trackers carry state from one utterance to the next, so both are off.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,14 +54,13 @@
 #include <thread>
 #include <vector>
 
+#include "bench_common.hpp"
 #include "platform/speaker.hpp"
 #include "speech/synth.hpp"
 #include "voice/clear_sound.hpp"
 #include "voice/converter.hpp"
 #include "voice/slb_writer.hpp"
 #include "voice_measures.hpp"
-
-extern char** environ;
 
 namespace {
 
@@ -110,17 +107,8 @@ std::vector<float> prepare(const std::vector<float>& x, unsigned seed) {
 }
 
 int run(const std::vector<std::string>& args, const std::string& log) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    pid_t pid;
-    int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return -1;
+    const pid_t pid = spawn_logged(args, log);
+    if (pid < 0) return -1;
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -209,14 +197,6 @@ const char* const kDistractors[] = {
     "bed",     "waiter",    "grammar", "grant",  "bother", "system",  "maybe",  "hunger",
     "bride",   "glue",      "queen",   "jello",  "person", "sink",    "orbit",  "brow"};
 
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> parts;
-    std::stringstream ss(s);
-    std::string p;
-    while (std::getline(ss, p, sep)) parts.push_back(p);
-    return parts;
-}
-
 Method parse_method(const std::string& arg) {
     Method m{arg, {}};
     if (arg == "speech") return {arg, convert_options_for(ConvertUse::speech)};
@@ -289,12 +269,6 @@ Audio with_noise(const Audio& clean, const std::vector<Noise>& noises, double pa
         }
     }
     return a;
-}
-
-double thread_seconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 struct Note {

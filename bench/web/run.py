@@ -18,12 +18,15 @@
     hands touches over with its next frame), to the program's frame and the view painted;
   - CPU while the menu waits: every Chromium process together, as % of one core, over some
     seconds once the sound device has rested; and the same for a blank page, which is the
-    browser's own;
+    browser's own; and in the keyboard banger left to animate, with how many frames a second
+    the view is painted and how many rows each; with --gl also with GL for the browser's
+    graphics (SwiftShader's, on the processor), as on a tablet, beside the first setting's
+    none;
   - the drawing pace on the page's real clock against the headless run's virtual clock: the
     keyboard banger's first burst, drawn with no other waits.
 
     bench/web/run.py [--web FOLDER] [--desktop BUILD] [--runs N] [--trials N]
-                     [--idle-seconds S] [--chromium PATH]
+                     [--idle-seconds S] [--gl] [--chromium PATH]
 """
 import argparse
 import gzip
@@ -51,8 +54,24 @@ def folder_sizes(folder):
             data = f.read()
         return len(data), len(gzip.compress(data, 6))
 
+    # The speech synthesiser's folder: its module and English's dictionary are English's, each
+    # other dictionary its language's (Norwegian Bokmål's is "no").
+    synth = os.path.join(folder, "synth")
+    for name in sorted(os.listdir(synth)) if os.path.isdir(synth) else []:
+        n, z = size(os.path.join(synth, name))
+        dictionary = re.fullmatch(r"([a-z]+)_dict", name)
+        if dictionary and dictionary.group(1) != "en":
+            code = "nb" if dictionary.group(1) == "no" else dictionary.group(1)
+            ln, lz = languages.get(code, (0, 0))
+            languages[code] = (ln + n, lz + z)
+            continue
+        rows.append(("synth/" + name, n, z))
+        raw += n
+        packed += z
     for name in sorted(os.listdir(folder)):
         path = os.path.join(folder, name)
+        if name == "synth":
+            continue
         bundle = re.fullmatch(r"letravox-offline-([a-z]+)\.js", name)
         if os.path.isdir(path) or bundle:
             code = bundle.group(1) if bundle else name
@@ -374,7 +393,14 @@ def say_lateness(b, base, desktop):
     return [a - c for (_, a), (_, c) in zip(p, h)]
 
 
-def banger(b, base, seconds):
+# A second setting for the browser's graphics, as a tablet's would be: GL (here SwiftShader's,
+# on the processor, in place of a graphics chip) for the compositor and the canvases, where the
+# first has none at all.
+GL_FLAGS = ["--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+            "--enable-gpu-rasterization"]
+
+
+def banger(b, base, seconds, setting=""):
     """The keyboard banger left to itself: it animates on its own, its waits all timed."""
     b.call("Page.navigate", url=base + "index.html?seed=7")
     b.wait_for("window.letravox && window.letravox.state.phase === 'ready'", 10)
@@ -390,12 +416,16 @@ def banger(b, base, seconds):
     wakes = (after["sleeps"] - before["sleeps"]) / el
     busy = (after["busyMs"] - before["busyMs"]) / el
     frames = (after["frames"] - before["frames"]) / el
-    print("== CPU in the keyboard banger left to itself (%.0f s, all of Chromium's processes)"
-          % seconds)
+    paints = after["paints"] - before["paints"]
+    rows = after["paintRows"] - before["paintRows"]
+    print("== CPU in the keyboard banger left to itself (%.0f s, all of Chromium's processes%s)"
+          % (seconds, setting))
     print("  %6.2f %% of one core   (%s)" % (total, ", ".join(
         "%s %.2f" % kv for kv in sorted(kinds.items()) if kv[1] >= 0.005)))
     print("  the program itself: awake %.1f ms a second, woken %.0f times a second, %.1f frames "
           "a second" % (busy, wakes, frames))
+    print("  the view: %.1f frames painted a second, %.0f of the picture's %d rows each on average"
+          % (paints / el, rows / max(paints, 1), b.eval("window.letravox.seen.height")))
     b.call("Page.navigate", url="about:blank")
 
 
@@ -412,6 +442,8 @@ def main():
                     help="CPU measured so long in the keyboard banger")
     ap.add_argument("--cpu-only", action="store_true",
                     help="only the CPU at rest: the menu and the keyboard banger")
+    ap.add_argument("--gl", action="store_true",
+                    help="the keyboard banger's CPU also with GL for the browser's graphics")
     ap.add_argument("--chromium")
     a = ap.parse_args()
 
@@ -474,6 +506,14 @@ def main():
                   "times a second, %d frames" % (busy, busy / 10, wakes, redrawn))
 
             banger(b, base, a.banger_seconds)
+            if a.gl:
+                g = cdp.Browser(a.chromium, 1280, 960, gpu=GL_FLAGS)
+                try:
+                    g.call("Emulation.setDeviceMetricsOverride", width=1280, height=960,
+                           deviceScaleFactor=1, mobile=False)
+                    banger(g, base, a.banger_seconds, "; with GL: " + " ".join(GL_FLAGS))
+                finally:
+                    g.close()
             if a.cpu_only:
                 return 0
             to_frame, to_paint, to_shown = key_trials(b, base, a.trials)

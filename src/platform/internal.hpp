@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/catalogue.hpp"
 #include "platform/dos_keys.hpp"
 #include "platform/platform.hpp"
 
@@ -156,7 +157,7 @@ class Backend {
     virtual bool audio_ready(std::string& why) {
         audio_wake();
         if (has_audio()) return true;
-        why = "no sound device";
+        why = tr_utf8("no sound device");
         return false;
     }
     virtual void audio_lock() = 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The messages log.
 #include "platform/message_log.hpp"
+#include "platform/catalogue.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -78,6 +79,9 @@ void message_log_enable(bool on) {
 }
 
 void message_log(const std::string& text) {
+    // Looked up before the log's lock is taken: the catalogue tells its own troubles here.
+    // TRANSLATORS: the first line a run writes to the messages log; %ld is the process's number.
+    const char* started = tr_utf8("letravox started (process %ld)");
     std::lock_guard<std::mutex> lock(g_mutex);
     if (!g_enabled || g_failed) return;
     const std::string stamp = now();
@@ -107,7 +111,7 @@ void message_log(const std::string& text) {
         return;
     }
     if (!g_written)
-        lines = stamp + " letravox started (process " + std::to_string(::getpid()) + ")\n" + lines;
+        lines = stamp + " " + tr_format(started, static_cast<long>(::getpid())) + "\n" + lines;
     if (write_all(fd, lines))
         g_written = true;
     else

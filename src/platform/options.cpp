@@ -109,7 +109,8 @@ std::string apply_platform_option(const OptionInfo& opt, const std::string& v,
         std::string code;
         for (char c : v) code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (!language_find(code))
-            return "unknown language " + quoted(v) + " (letravox --languages lists them)";
+            return tr_format(tr_utf8("unknown language %s (letravox --languages lists them)"),
+                             quoted(v).c_str());
         cfg.language = code;
     } else if (name == "data-dir") {
         if (v.empty()) return tr_format(tr_utf8("%s needs a folder"), shown.c_str());

@@ -95,7 +95,7 @@ void say(const char* text) {
     {
         std::unique_lock<std::mutex> lk(st.mu);
         if (st.unfinished > 0) {
-            say("letravox: stopping once the recordings are saved\n");
+            say(tr_utf8("letravox: stopping once the recordings are saved\n"));
             st.cv.wait_for(lk, std::chrono::milliseconds(STOP_GRACE_MS),
                            [&] { return st.unfinished == 0; });
         }
@@ -279,7 +279,7 @@ int platform_end(int code, const std::string& reason) {
 
 bool platform_sound_ready(std::string& why) {
     if (!plat::g_backend) {
-        why = "the platform is not started";
+        why = tr_utf8("the platform is not started");
         return false;
     }
     return plat::g_backend->audio_ready(why);

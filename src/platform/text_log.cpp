@@ -18,7 +18,7 @@ std::FILE* log_file() {
         const char* path = std::getenv("LETRAVOX_TEXT_LOG");
         if (!path || !*path) return static_cast<std::FILE*>(nullptr);
         std::FILE* out = std::fopen(path, "w");
-        if (!out) std::fprintf(stderr, "letravox: cannot write the text log %s\n", path);
+        if (!out) std::fprintf(stderr, tr_utf8("letravox: cannot write the text log %s\n"), path);
         return out;
     }();
     return f;

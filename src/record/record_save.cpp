@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/catalogue.hpp"
+#include "platform/charset.hpp"
 #include "platform/dosrt.hpp"
 #include "platform/stop.hpp"
 #include "platform/trace.hpp"
@@ -41,7 +42,7 @@ bool save_item_libraries(const RecordItem& item) {
         const std::string err = save_library_traced(lib);
         if (!err.empty()) {
             record_libraries[lib].stale = true;
-            show_message("NOT SAVED: " + err, 12);
+            show_message(tr("NOT SAVED: ") + charset::from_utf8(err), 12);
             ok = false;
         }
     }
@@ -59,12 +60,12 @@ void save_stale() {
 }
 
 void reset_voice() {
-    if (!ask("BACK TO THE DEFAULT VOICE? EVERY RECORDING OF YOURS IS REMOVED. Y/N")) {
-        show_message("NOTHING WAS REMOVED.", 7);
+    if (!ask(tr("BACK TO THE DEFAULT VOICE? EVERY RECORDING OF YOURS IS REMOVED. Y/N"))) {
+        show_message(tr("NOTHING WAS REMOVED."), 7);
         return;
     }
-    if (!ask("ARE YOU SURE? PRESS Y ONCE MORE TO REMOVE ALL YOUR RECORDINGS.")) {
-        show_message("NOTHING WAS REMOVED.", 7);
+    if (!ask(tr("ARE YOU SURE? PRESS Y ONCE MORE TO REMOVE ALL YOUR RECORDINGS."))) {
+        show_message(tr("NOTHING WAS REMOVED."), 7);
         return;
     }
     std::vector<std::string> removed;
@@ -73,9 +74,9 @@ void reset_voice() {
                 {{"removed", static_cast<unsigned long>(removed.size())}, {"error", err}});
     go_to(record_pos);
     if (!err.empty())
-        show_message("NOT ALL COULD BE REMOVED: " + err, 12);
+        show_message(tr("NOT ALL COULD BE REMOVED: ") + charset::from_utf8(err), 12);
     else
-        show_message("THE DEFAULT VOICE IS BACK.", 10);
+        show_message(tr("THE DEFAULT VOICE IS BACK."), 10);
 }
 
 }  // namespace recscreen

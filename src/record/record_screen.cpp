@@ -239,8 +239,8 @@ void record_screen_open() {
     speech_params = &slb_params;
     *speech_params = SpeechParams{};
     if (const std::string busy = record_lock(); !busy.empty()) {
-        dos::printf("letravox: %s\n", busy.c_str());
-        show_message(busy + tr(" PRESS A KEY."), 12);
+        dos::printf(tr_utf8("letravox: %s"), (busy + "\n").c_str());
+        show_message(charset::from_utf8(busy) + tr(" PRESS A KEY."), 12);
         getch();
         closegraph();
         dos::exit(1);

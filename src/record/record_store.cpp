@@ -25,6 +25,7 @@
 #include <cstring>
 #include <set>
 
+#include "platform/catalogue.hpp"
 #include "platform/charset.hpp"
 #include "platform/datafiles.hpp"
 #include "platform/files.hpp"
@@ -56,7 +57,7 @@ bool exists(const std::string& path) {
 bool make_dirs(const std::string& path, std::string& error) {
     std::string reason, part;
     if (::make_dirs(path, 0700, reason, &part)) return true;
-    error = "cannot make the folder " + part + ": " + reason;
+    error = tr_format(tr_utf8("cannot make the folder %s: %s"), part.c_str(), reason.c_str());
     return false;
 }
 
@@ -264,7 +265,7 @@ std::string write_saved_list(const std::string& user, const SavedList& list) {
     const std::string path = user + "/" + kListName;
     if (list.files.empty()) {
         if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-            return "cannot remove " + path + ": " + std::strerror(errno);
+            return tr_format(tr_utf8("cannot remove %s: %s"), path.c_str(), std::strerror(errno));
         return "";
     }
     std::string text =
@@ -400,18 +401,19 @@ std::string record_read_library(const std::string& path, RecordBits& out) {
     // Opened without waiting and checked after: a FIFO or a device put in the library's place
     // is refused, not waited on, and a file far past any library is not loaded.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return path + ": cannot be opened";
+    if (fd < 0) return tr_format(tr_utf8("%s: cannot be opened"), path.c_str());
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxLibraryBytes) {
         ::close(fd);
-        return path + ": not a speech library (not a plain file, or far too big)";
+        return tr_format(tr_utf8("%s: not a speech library (not a plain file, or far too big)"),
+                         path.c_str());
     }
     // Each recording is read as the program's speech module reads it, so it is what the
     // program plays.
     SlbDirectory dir;
     std::string error;
     if (slb_read_directory(fd, dir, kMaxEntries) != SLB_OK) {
-        error = path + ": not a speech library";
+        error = tr_format(tr_utf8("%s: not a speech library"), path.c_str());
     } else {
         std::vector<uint8_t> packed(SPEECH_BUFFER_SIZE), play(SPEECH_BUFFER_SIZE);
         for (const SlbListedEntry& e : dir.entries) {
@@ -453,8 +455,9 @@ std::string record_lock() {
             const bool busy = errno == EWOULDBLOCK;
             ::close(fd);
             if (busy)
-                return "ANOTHER RECORDING SCREEN HAS YOUR RECORDINGS OPEN (" + user +
-                       "). CLOSE IT FIRST, SO THAT NO TAKE IS LOST.";
+                return tr_format(tr_utf8("ANOTHER RECORDING SCREEN HAS YOUR RECORDINGS OPEN (%s). "
+                                         "CLOSE IT FIRST, SO THAT NO TAKE IS LOST."),
+                                 user.c_str());
             return "";
         }
         struct stat now {};
@@ -530,15 +533,18 @@ std::string record_load() {
 }
 
 std::string record_save_library(int library) {
-    if (library < 0 || library >= RECORD_LIBRARIES) return "no such library";
+    if (library < 0 || library >= RECORD_LIBRARIES) return tr_utf8("no such library");
     // A parent's second Ctrl-C lets the library and its takes reach the disk whole.
     FinishBeforeStop saving;
     RecordLibraryState& s = record_libraries[library];
     const std::string user = record_user_dir(), takes = record_takes_dir();
-    if (user.empty()) return "there is no user data folder (neither XDG_DATA_HOME nor HOME is set)";
+    if (user.empty())
+        return tr_utf8("there is no user data folder (neither XDG_DATA_HOME nor HOME is set)");
     const std::string name = record_library_names[library];
     if (user_dir_is_a_default(user))
-        return user + " is where the default voice is; your recordings are not saved there";
+        return tr_format(
+            tr_utf8("%s is where the default voice is; your recordings are not saved there"),
+            user.c_str());
     std::string error;
     if (!make_dirs(takes, error)) return error;
     if (std::string busy = record_lock(); !busy.empty()) return busy;
@@ -652,11 +658,14 @@ std::string record_reset(std::vector<std::string>& removed, std::vector<std::str
     removed.clear();
     kept.clear();
     const std::string user = record_user_dir(), takes = record_takes_dir();
-    if (user.empty()) return "there is no user data folder (neither XDG_DATA_HOME nor HOME is set)";
+    if (user.empty())
+        return tr_utf8("there is no user data folder (neither XDG_DATA_HOME nor HOME is set)");
     if (user_dir_is_a_default(user))
-        return user + " is where the default voice is; nothing removed";
+        return tr_format(tr_utf8("%s is where the default voice is; nothing removed"),
+                         user.c_str());
     const bool had_lock = locked_here(user);
-    if (std::string busy = record_lock(); !busy.empty()) return busy + " NOTHING REMOVED.\n";
+    if (std::string busy = record_lock(); !busy.empty())
+        return tr_format(tr_utf8("%s NOTHING REMOVED.\n"), busy.c_str());
     removed = record_clean_temporaries();
     std::string unread = record_load();  // what was made for each library is known then
     const SavedList list = read_saved_list(user);
@@ -689,14 +698,18 @@ std::string record_reset(std::vector<std::string>& removed, std::vector<std::str
                     for (const std::string& c : spellings_in(dir, clear_companion_name(name)))
                         if (::unlink(c.c_str()) == 0) removed.push_back(c);
                 } else {
-                    error += "cannot remove " + p + ": " + std::strerror(errno) + "\n";
+                    error += tr_format(tr_utf8("cannot remove %s: %s"), p.c_str(),
+                                       std::strerror(errno)) +
+                             "\n";
                 }
             }
         }
     }
     const std::string list_path = user + "/" + kListName;
     if (::unlink(list_path.c_str()) != 0 && errno != ENOENT)
-        error += "cannot remove " + list_path + ": " + std::strerror(errno) + "\n";
+        error +=
+            tr_format(tr_utf8("cannot remove %s: %s"), list_path.c_str(), std::strerror(errno)) +
+            "\n";
     if (exists(takes)) ::rmdir(takes.c_str());  // left when it holds something else
     for (int lib = 0; lib < RECORD_LIBRARIES; ++lib) load_user_library(lib, {}, unread);
     if (!had_lock) record_unlock();

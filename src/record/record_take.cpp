@@ -153,7 +153,7 @@ TakeResult take_finish(const Take& t) {
     size_t first = 0, last = 0;
     const float thr = take_voice_threshold(t);
     if (!voice_span(t, thr, first, last)) {
-        r.error = "NOTHING WAS HEARD: SPEAK CLOSER TO THE MICROPHONE";
+        r.error = tr("NOTHING WAS HEARD: SPEAK CLOSER TO THE MICROPHONE");
         return r;
     }
     const auto lead = static_cast<size_t>(kLeadS * t.rate),
@@ -183,7 +183,7 @@ TakeResult take_finish(const Take& t) {
     const size_t stored = pack_smallest(r.bits).bytes.size();
     if (r.bits.size() > SPEECH_BUFFER_SIZE || stored > SPEECH_BUFFER_SIZE) {
         char msg[120];
-        std::snprintf(msg, sizeof msg, "TOO LONG: %.1f SECONDS, AND AT MOST 31.6 FIT",
+        std::snprintf(msg, sizeof msg, tr("TOO LONG: %.1f SECONDS, AND AT MOST 31.6 FIT"),
                       static_cast<double>(speaker_bytes_duration_us(r.bits.size())) / 1e6);
         r.error = msg;
         r.bits.clear();

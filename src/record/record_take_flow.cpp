@@ -7,6 +7,7 @@
 
 #include "platform/capture.hpp"
 #include "platform/catalogue.hpp"
+#include "platform/charset.hpp"
 #include "platform/conio.hpp"
 #include "platform/dos_keys.hpp"
 #include "platform/speaker.hpp"
@@ -61,8 +62,8 @@ bool keep_take() {
 // Before leaving an item: a take that was not kept is kept or dropped, as the parent says.
 void settle_take() {
     if (!take_waiting) return;
-    if (ask("KEEP THE NEW TAKE OF \"" + record_items[static_cast<size_t>(record_pos)].text +
-            "\"? Y/N")) {
+    if (ask(tr_format(tr("KEEP THE NEW TAKE OF \"%s\"? Y/N"),
+                      record_items[static_cast<size_t>(record_pos)].text.c_str()))) {
         keep_take();
     } else {
         take_waiting = false;
@@ -97,13 +98,13 @@ using namespace recscreen;
 
 bool record_take_start(Take& t) {
     if (!mic_ok) {
-        show_message("NO MICROPHONE: " + mic_error, 12);
+        show_message(tr("NO MICROPHONE: ") + charset::from_utf8(mic_error), 12);
         return false;
     }
     take_waiting = false;
     take_bits.clear();
     draw_status();
-    show_message("LISTENING: SAY IT NOW. SPACE STOPS, AND SO DOES A SECOND OF SILENCE.", 10);
+    show_message(tr("LISTENING: SAY IT NOW. SPACE STOPS, AND SO DOES A SECOND OF SILENCE."), 10);
     take_begin(t, mic_rate());
     mic_start();
     trace_event("take_start", {{"rate", t.rate}});
@@ -133,7 +134,7 @@ void record_take_end(Take& t, bool cancelled) {
                              {"peak", static_cast<double>(t.peak)},
                              {"clipped", t.clipped}});
     if (cancelled) {
-        show_message("THE TAKE WAS STOPPED AND NOT KEPT.", 7);
+        show_message(tr("THE TAKE WAS STOPPED AND NOT KEPT."), 7);
         return;
     }
     TakeResult r = take_finish(t);
@@ -155,13 +156,14 @@ void record_take_end(Take& t, bool cancelled) {
     take_clear = std::move(r.clear);
     take_waiting = true;
     draw_status();
-    std::string note = "ENTER KEEPS IT, R RECORDS AGAIN, P PLAYS IT AGAIN.";
+    std::string note = tr("ENTER KEEPS IT, R RECORDS AGAIN, P PLAYS IT AGAIN.");
     int colour = 10;
     if (r.clipped) {
-        note = "IT CLIPPED: TOO LOUD FOR THE MICROPHONE. MOVE BACK A LITTLE AND PRESS R. " + note;
+        note =
+            tr("IT CLIPPED: TOO LOUD FOR THE MICROPHONE. MOVE BACK A LITTLE AND PRESS R. ") + note;
         colour = 12;
     } else if (r.quiet) {
-        note = "TOO QUIET: SPEAK UP OR COME CLOSER, AND PRESS R. " + note;
+        note = tr("TOO QUIET: SPEAK UP OR COME CLOSER, AND PRESS R. ") + note;
         colour = 14;
     }
     show_message(note, colour);

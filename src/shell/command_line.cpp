@@ -75,33 +75,51 @@ const char* const kUsage = tr_mark(
 
 namespace {
 
+// One word of the command line as the walk found it: an option with its value, or what is
+// wrong with it.
+struct Given {
+    std::string arg;  // as written, before any "=VALUE"
+    const plat::OptionInfo* opt = nullptr;
+    std::string value;
+    bool has_value = false;
+    bool value_missing = false;  // the last word, an option that takes a value without one
+};
+
+// The words, each option's value taken with it (an option's value is never taken for an
+// option, so "--keys --help" types "--help").
+std::vector<Given> walk_args(int argc, char** argv) {
+    std::vector<Given> words;
+    for (int i = 1; i < argc; ++i) {
+        Given g;
+        g.arg = argv[i];
+        if (size_t eq = g.arg.find('='); g.arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            g.value = g.arg.substr(eq + 1);
+            g.arg.resize(eq);
+            g.has_value = true;
+        }
+        if (g.arg.rfind("--", 0) == 0) g.opt = shell::find_option(g.arg.substr(2));
+        if (g.opt && g.opt->takes_value && !g.has_value) {
+            if (i + 1 < argc)
+                g.value = argv[++i];
+            else
+                g.value_missing = true;
+        }
+        words.push_back(std::move(g));
+    }
+    return words;
+}
+
 // The language the help and the mistakes are told in: the command line's --language (its last,
 // as the options are applied in order), else the locale's. The settings files are not read
 // before --help or a mistake, so their language is not looked at here; an unknown code is left
-// to the parse below, which names it.
-void select_messages_language(int argc, char** argv) {
+// to the checks, which name it in the locale's language.
+void select_messages_language(const std::vector<Given>& words) {
     std::string code;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        bool has_value = false;
-        if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-            has_value = true;
-        }
-        const plat::OptionInfo* opt =
-            arg.rfind("--", 0) == 0 ? shell::find_option(arg.substr(2)) : nullptr;
-        if (!opt || !opt->takes_value) continue;
-        if (!has_value) {
-            if (i + 1 >= argc) break;
-            value = argv[++i];  // an option's value is never taken for an option
-        }
-        if (std::strcmp(opt->name, "language") == 0) {
-            for (char& c : value)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (language_find(value)) code = value;
-        }
+    for (const Given& g : words) {
+        if (!g.opt || std::strcmp(g.opt->name, "language") != 0 || g.value_missing) continue;
+        std::string value = g.value;
+        for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (language_find(value)) code = value;
     }
     if (code.empty() || !language_select_early(code)) language_select_early(language_from_locale());
 }
@@ -109,7 +127,8 @@ void select_messages_language(int argc, char** argv) {
 }  // namespace
 
 int shell_parse_args(int argc, char** argv, ShellConfig& cfg) {
-    select_messages_language(argc, argv);
+    const std::vector<Given> words = walk_args(argc, argv);
+    select_messages_language(words);
     auto bad = [](const std::string& msg) {
         std::fprintf(stderr, tr_utf8("letravox: %s\nTry 'letravox --help' for more information.\n"),
                      msg.c_str());
@@ -118,21 +137,9 @@ int shell_parse_args(int argc, char** argv, ShellConfig& cfg) {
     // The command line is checked first, on a copy, so that --help and a mistake are dealt
     // with before any settings file is read; then the files are applied and the command line
     // over them.
-    struct Given {
-        const plat::OptionInfo* opt;
-        std::string value, shown;
-    };
-    std::vector<Given> given;
     ShellConfig checked = cfg;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        bool has_value = false;
-        if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-            has_value = true;
-        }
+    for (const Given& g : words) {
+        const std::string& arg = g.arg;
         if (arg == "--help" || arg == "-h") {
             std::fputs(tr_utf8(kUsage), stdout);
             shell::SettingsFiles files = shell::settings_files();
@@ -156,29 +163,23 @@ int shell_parse_args(int argc, char** argv, ShellConfig& cfg) {
             for (const Language& l : languages()) std::printf("%s %s\n", l.code, l.name);
             return 0;
         }
-        const plat::OptionInfo* opt =
-            arg.rfind("--", 0) == 0 ? shell::find_option(arg.substr(2)) : nullptr;
-        if (!opt) return bad(tr_format(tr_utf8("unknown option '%s'"), arg.c_str()));
-        if (!opt->takes_value && has_value)
+        if (!g.opt) return bad(tr_format(tr_utf8("unknown option '%s'"), arg.c_str()));
+        if (!g.opt->takes_value && g.has_value)
             return bad(tr_format(tr_utf8("%s takes no value"), arg.c_str()));
-        if (opt->takes_value && !has_value) {
-            if (i + 1 >= argc) return bad(tr_format(tr_utf8("%s needs a value"), arg.c_str()));
-            value = argv[++i];
-        }
-        std::string why = shell::apply_option(*opt, value, arg, checked);
+        if (g.value_missing) return bad(tr_format(tr_utf8("%s needs a value"), arg.c_str()));
+        std::string why = shell::apply_option(*g.opt, g.value, arg, checked);
         if (!why.empty()) return bad(why);
-        given.push_back({opt, value, arg});
     }
     // A run in a window keeps its messages for a parent who sees no terminal; a headless run
     // (a test or a script, with its trace) only when asked.
     message_log_enable(!checked.platform.headless || checked.platform.log);
     shell::settings_load(cfg);
-    for (const Given& g : given) shell::apply_option(*g.opt, g.value, g.shown, cfg);
+    for (const Given& g : words) shell::apply_option(*g.opt, g.value, g.arg, cfg);
     if (!cfg.platform.headless && (!cfg.platform.keys.empty() || !cfg.platform.keys_file.empty()))
         return bad(tr_utf8("--keys and --keys-file need --headless"));
     // The recording screen is the parent's: a window, unless full screen is asked for here.
     bool fullscreen_asked = false;
-    for (const Given& g : given) fullscreen_asked |= std::strcmp(g.opt->name, "fullscreen") == 0;
+    for (const Given& g : words) fullscreen_asked |= std::strcmp(g.opt->name, "fullscreen") == 0;
     if (cfg.record_voice && !fullscreen_asked) cfg.platform.window = true;
     if (cfg.reset_all && !(cfg.record_voice && cfg.reset_voice))
         return bad(tr_utf8("--all needs --record-voice --reset"));

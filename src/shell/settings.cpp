@@ -108,7 +108,7 @@ std::string apply_line(const std::string& raw, ShellConfig& cfg) {
     if (line.empty() || line[0] == '#') return "";
     for (char c : line)
         if (c == '\0' || (static_cast<unsigned char>(c) < 0x20 && !is_space(c)))
-            return "not a setting: " + plat::quoted(line);
+            return tr_format(tr_utf8("not a setting: %s"), plat::quoted(line).c_str());
     if (line.rfind("--", 0) == 0) line.erase(0, 2);
     size_t end = 0;
     while (end < line.size() && line[end] != '=' && !is_space(line[end])) ++end;
@@ -116,30 +116,32 @@ std::string apply_line(const std::string& raw, ShellConfig& cfg) {
     bool has_value = !rest.empty();
     if (!rest.empty() && rest[0] == '=') rest = trimmed(rest.substr(1)), has_value = true;
     const plat::OptionInfo* opt = find_option(name);
-    if (!opt) return "unknown setting " + plat::quoted(name);
+    if (!opt) return tr_format(tr_utf8("unknown setting %s"), plat::quoted(name).c_str());
     if (!opt->in_settings)
-        return "'" + name + "' is for the command line only, not for a settings file";
+        return tr_format(tr_utf8("'%s' is for the command line only, not for a settings file"),
+                         name.c_str());
     if (!opt->takes_value) {
-        if (has_value) return "'" + name + "' takes no value";
+        if (has_value) return tr_format(tr_utf8("'%s' takes no value"), name.c_str());
     } else if (rest.empty()) {
-        return "'" + name + "' needs a value";
+        return tr_format(tr_utf8("'%s' needs a value"), name.c_str());
     }
     if (name == "data-dir") {
         // The shell is not there to expand ~, and a relative folder would depend on where the
         // program happens to be started.
         if (rest.rfind("~/", 0) == 0 || rest == "~") {
             std::string home = env_path("HOME");
-            if (home.empty()) return "'data-dir ~/...' needs HOME to be set";
+            if (home.empty()) return tr_utf8("'data-dir ~/...' needs HOME to be set");
             rest = home + rest.substr(1);
         }
-        if (rest[0] != '/') return "'data-dir' needs a full path (/... or ~/...)";
+        if (rest[0] != '/') return tr_utf8("'data-dir' needs a full path (/... or ~/...)");
         // A folder that is not there would leave every file to the defaults without a word.
         struct stat st {};
         if (::stat(rest.c_str(), &st) != 0)
-            return "the folder " + plat::quoted(rest) +
-                   " for 'data-dir' cannot be used: " + std::strerror(errno);
+            return tr_format(tr_utf8("the folder %s for 'data-dir' cannot be used: %s"),
+                             plat::quoted(rest).c_str(), std::strerror(errno));
         if (!S_ISDIR(st.st_mode))
-            return "'data-dir' needs a folder, and " + plat::quoted(rest) + " is not one";
+            return tr_format(tr_utf8("'data-dir' needs a folder, and %s is not one"),
+                             plat::quoted(rest).c_str());
     }
     return apply_option(*opt, rest, name, cfg);
 }
@@ -156,14 +158,16 @@ std::string apply_option(const plat::OptionInfo& opt, const std::string& v,
                          const std::string& shown, ShellConfig& cfg) {
     const std::string name = opt.name;
     if (name == "voice") {
-        if (!parse_switch(v, cfg.voice)) return shown + " needs on or off";
+        if (!parse_switch(v, cfg.voice))
+            return tr_format(tr_utf8("%s needs on or off"), shown.c_str());
     } else if (name == "rewards") {
-        if (!parse_switch(v, cfg.rewards)) return shown + " needs on or off";
+        if (!parse_switch(v, cfg.rewards))
+            return tr_format(tr_utf8("%s needs on or off"), shown.c_str());
     } else if (name == "voice-sound") {
         if (v == "speaker" || v == "clear")
             cfg.clear_sound = v == "clear";
         else
-            return shown + " needs speaker or clear";
+            return tr_format(tr_utf8("%s needs speaker or clear"), shown.c_str());
     } else if (name == "record-voice") {
         cfg.record_voice = true;
     } else if (name == "reset") {
@@ -173,7 +177,7 @@ std::string apply_option(const plat::OptionInfo& opt, const std::string& v,
     } else if (name == "microphone") {
         cfg.platform.microphone = v;
     } else if (name == "mic-wav") {
-        if (v.empty()) return shown + " needs a file";
+        if (v.empty()) return tr_format(tr_utf8("%s needs a file"), shown.c_str());
         cfg.platform.mic_wav = v;
     } else {
         return plat::apply_platform_option(opt, v, shown, cfg.platform);

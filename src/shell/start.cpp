@@ -58,14 +58,14 @@ void start_up() {
     exit_image_size = static_cast<uint16_t>(
         imagesize(center_x - 150, center_y - 20, center_x + 150, center_y + 20));
     exit_image = static_cast<uint8_t*>(std::malloc(exit_image_size));
-    if (!exit_image) out_of_memory("the exit question");
+    if (!exit_image) out_of_memory(tr_utf8("the exit question"));
     // The speech parameter block is the module's own, cleared, so that a first load that
     // fails plays nothing instead of whatever the block held.
     speech_params = &slb_params;
     *speech_params = SpeechParams{};
     speech_buffer1 = para_alloc(SPEECH_BUFFER_SIZE);
     speech_buffer2 = para_alloc(SPEECH_BUFFER_SIZE);
-    if (!speech_buffer1 || !speech_buffer2) out_of_memory("the speech buffers");
+    if (!speech_buffer1 || !speech_buffer2) out_of_memory(tr_utf8("the speech buffers"));
     speech_set_sound(shell_config.clear_sound ? SpeechSound::clear : SpeechSound::speaker);
     // The old program reset the system timer to its standard tick here, before any speech;
     // the platform's clock needs no such care.
@@ -86,7 +86,7 @@ void start_up() {
 // Menu letters run their items until Esc is confirmed; any other key asks for a letter.
 void run_menu() {
     while (menu_key != 27) {
-        touch_note("Touch screen: hold a corner 3 s, then tap the opposite corner to leave");
+        touch_note(tr("Touch screen: hold a corner 3 s, then tap the opposite corner to leave"));
         menu_key = static_cast<signed char>(std::toupper(getch()));
         struct Entry {
             int key;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/catalogue.hpp"
+#include "platform/language.hpp"
 #include "shell/settings.hpp"
 
 namespace shell {
@@ -24,6 +25,10 @@ bool of_no_use(const plat::OptionInfo& opt) {
 std::vector<std::string> web_read_options(
     const std::vector<std::pair<std::string, std::string>>& query, ShellConfig& cfg) {
     std::vector<std::string> left_out;
+    // What is left out is told in the page's language (the last one the address names, as
+    // the option itself takes it), as the command line's mistakes are in the desktop's.
+    for (const auto& [name, value] : query)
+        if (name == "language") language_select_early(value);
     for (const auto& [name, value] : query) {
         if (name.empty()) continue;
         if (name == "trace") {
@@ -33,13 +38,13 @@ std::vector<std::string> web_read_options(
         const plat::OptionInfo* opt = find_option(name);
         std::string why;
         if (!opt)
-            why = "the page has no option '" + name + "'";
+            why = tr_format(tr_utf8("the page has no option '%s'"), name.c_str());
         else if (of_no_use(*opt))
-            why = "the page has no use for the option '" + name + "'";
+            why = tr_format(tr_utf8("the page has no use for the option '%s'"), name.c_str());
         else if (opt->takes_value && value.empty())
-            why = "the option '" + name + "' needs a value";
+            why = tr_format(tr_utf8("the option '%s' needs a value"), name.c_str());
         else if (!opt->takes_value && !value.empty())
-            why = "the option '" + name + "' takes no value";
+            why = tr_format(tr_utf8("the option '%s' takes no value"), name.c_str());
         else
             why = apply_option(*opt, value, name, cfg);
         if (!why.empty()) {

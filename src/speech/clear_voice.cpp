@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "platform/catalogue.hpp"
 #include "platform/datafiles.hpp"
 #include "platform/trace.hpp"
 #include "speech/slb_internal.hpp"
@@ -76,11 +77,13 @@ struct DecodedCompanion {
     std::string open(const std::string& path) {
         close();
         std::string bytes, pcm, comment;
-        if (!read_whole(path, bytes)) return "cannot open " + path + ": " + std::strerror(errno);
+        if (!read_whole(path, bytes))
+            return tr_format(tr_utf8("cannot open %s: %s"), path.c_str(), std::strerror(errno));
         std::string problem = clear_ogg_comment(reinterpret_cast<const uint8_t*>(bytes.data()),
                                                 bytes.size(), comment);
         if (!problem.empty()) return path + ": " + problem;
-        if (!read_whole(path + ".pcm", pcm)) return path + ": the browser could not decode it";
+        if (!read_whole(path + ".pcm", pcm))
+            return tr_format(tr_utf8("%s: the browser could not decode it"), path.c_str());
         samples.resize(pcm.size() / sizeof(float));
         std::memcpy(samples.data(), pcm.data(), samples.size() * sizeof(float));
         problem = clear_index_parse(comment, samples.size(), entries);
@@ -95,9 +98,10 @@ struct DecodedCompanion {
     std::string read(const std::string& key, size_t nbytes, std::vector<float>& out) const {
         out.clear();
         const ClearIndexEntry* e = clear_index_find(entries, key);
-        if (!e) return "no clear sound of " + key;
+        if (!e) return tr_format(tr_utf8("no clear sound of %s"), key.c_str());
         if (e->nbytes != nbytes)
-            return "the clear sound of " + key + " is not its recording's length";
+            return tr_format(tr_utf8("the clear sound of %s is not its recording's length"),
+                             key.c_str());
         out.assign(samples.begin() + static_cast<ptrdiff_t>(e->offset),
                    samples.begin() + static_cast<ptrdiff_t>(e->offset + e->frames));
         for (float& v : out) v = std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
@@ -177,13 +181,13 @@ void speech_clear_forget() {}
 void speech_clear_load_from(const std::string&, const std::string&, size_t) {
     slb_clear_samples.clear();
     if (g_sound != SpeechSound::clear) return;
-    tell_once(WORDS_LIBRARY, "", "this build has no clear sound");
+    tell_once(WORDS_LIBRARY, "", tr_utf8("this build has no clear sound"));
 }
 
 void speech_clear_load(const char*) {
     slb_clear_samples.clear();
     if (g_sound != SpeechSound::clear) return;
-    tell_once(speech_library_name(), "", "this build has no clear sound");
+    tell_once(speech_library_name(), "", tr_utf8("this build has no clear sound"));
 }
 
 #endif

@@ -166,14 +166,15 @@ int16_t slb_read_directory(int fd, SlbDirectory& out, size_t max_entries) {
         return r;
     }
     if (r != SLB_OK) {
-        out.problem = std::string("cannot be read: ") + std::strerror(errno);
+        out.problem = tr_format(tr_utf8("cannot be read: %s"), std::strerror(errno));
         return r;
     }
     struct stat st {};
     const uint64_t size = ::fstat(fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : UINT64_MAX;
     if (directory_offset > size) {
-        out.problem = "the directory's offset " + std::to_string(directory_offset) +
-                      " is past the file's end (" + std::to_string(size) + " bytes)";
+        out.problem =
+            tr_format(tr_utf8("the directory's offset %s is past the file's end (%s bytes)"),
+                      std::to_string(directory_offset).c_str(), std::to_string(size).c_str());
         return SLB_OK;
     }
     std::vector<uint8_t> window(SLB_WINDOW_SIZE);
@@ -185,21 +186,23 @@ int16_t slb_read_directory(int fd, SlbDirectory& out, size_t max_entries) {
         const std::string at = std::to_string(walk.position());
         if (step == SlbWalkStep::end) break;
         if (step == SlbWalkStep::cut_short) {
-            out.problem = "the file ends inside the directory's entry at byte " + at;
+            out.problem = tr_format(
+                tr_utf8("the file ends inside the directory's entry at byte %s"), at.c_str());
             break;
         }
         if (step == SlbWalkStep::not_an_entry) {
-            out.problem = "the directory is damaged: the bytes at " + at + " are not an entry";
+            out.problem = tr_format(
+                tr_utf8("the directory is damaged: the bytes at %s are not an entry"), at.c_str());
             break;
         }
         if (step == SlbWalkStep::read_error) {
-            out.problem =
-                "cannot read the directory at byte " + at + ": " + std::strerror(walk.error());
+            out.problem = tr_format(tr_utf8("cannot read the directory at byte %s: %s"), at.c_str(),
+                                    std::strerror(walk.error()));
             break;
         }
         if (out.entries.size() == max_entries) {
-            out.problem =
-                "more than " + std::to_string(max_entries) + " entries; only the first are read";
+            out.problem = tr_format(tr_utf8("more than %s entries; only the first are read"),
+                                    std::to_string(max_entries).c_str());
             break;
         }
         SlbListedEntry e;

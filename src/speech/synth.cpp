@@ -197,11 +197,12 @@ std::string synth_speak(const std::string& utf8, std::vector<short>& samples, in
     uint64_t n = 0;
     const size_t head = sizeof child_rate + sizeof n;
     if (!read || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || got.size() < head)
-        return "the speech synthesiser failed on \"" + utf8 + "\"";
+        return tr_format(tr_utf8("the speech synthesiser failed on \"%s\""), utf8.c_str());
     std::memcpy(&child_rate, got.data(), sizeof child_rate);
     std::memcpy(&n, got.data() + sizeof child_rate, sizeof n);
     const size_t body = child_rate > 0 ? n * sizeof(short) : n;
-    if (got.size() != head + body) return "the speech synthesiser failed on \"" + utf8 + "\"";
+    if (got.size() != head + body)
+        return tr_format(tr_utf8("the speech synthesiser failed on \"%s\""), utf8.c_str());
     if (child_rate <= 0) {
         start_error = got.substr(head);
         return start_error;
@@ -226,6 +227,45 @@ std::string synth_make(const std::string& utf8, std::vector<uint8_t>& bits,
     for (short s : samples) audio.samples.push_back(static_cast<float>(s) / 32768.0f);
     if (audio.samples.empty()) return "";  // nothing to say, as for a sign it does not name
     return encode_for_speaker(audio, bits, clear);
+}
+
+#elif LETRAVOX_SYNTH_WEB  // a web page: the page's own synthesiser module, fetched when needed
+
+#include "platform/language.hpp"
+#include "platform/web/web_synth.hpp"
+#include "speech/synth_settings.hpp"
+#include "voice/converter.hpp"
+
+namespace {
+
+const char* synth_voice() {
+    return &language() == &languages()[0] ? SYNTH_SETTINGS.voice : language().voice;
+}
+
+}  // namespace
+
+bool synth_built() {
+    return true;
+}
+
+std::string synth_id() {
+    const SynthSettings& s = SYNTH_SETTINGS;
+    return std::string("espeak-ng ") + LETRAVOX_SYNTH_WEB_VERSION + " " + synth_voice() + " " +
+           std::to_string(s.rate) + "wpm " + std::to_string(s.pitch) + "/" +
+           std::to_string(s.range) + " encoder " + std::to_string(VOICE_ENCODER_VERSION);
+}
+
+// The page's module gives the finished recording; its samples stay there.
+std::string synth_speak(const std::string&, std::vector<short>& samples, int& rate) {
+    samples.clear();
+    rate = 0;
+    return "the page's speech synthesiser gives no samples";
+}
+
+std::string synth_make(const std::string& utf8, std::vector<uint8_t>& bits,
+                       std::vector<float>* clear) {
+    // A module that could not be fetched is not fetched again by the page (page-synth.js).
+    return web_synth_make(utf8, synth_voice(), bits, clear);
 }
 
 #else  // a build without the synthesiser

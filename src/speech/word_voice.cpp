@@ -116,9 +116,9 @@ std::string words_library_load(const std::string& path, const std::string& text,
     std::string err;
     SlbDirectory dir;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        err = path + " is not a file";
+        err = tr_format(tr_utf8("%s is not a file"), path.c_str());
     } else if (slb_read_directory(fd, dir, kMaxEntries) != SLB_OK) {
-        err = path + " is not a speech library";
+        err = tr_format(tr_utf8("%s is not a speech library"), path.c_str());
     }
     const SlbListedEntry* found = nullptr;
     for (const SlbListedEntry& e : dir.entries) {
@@ -129,8 +129,9 @@ std::string words_library_load(const std::string& path, const std::string& text,
     }
     if (err.empty() && !found)
         err = dir.problem.empty()
-                  ? "no recording of the word in " + path
-                  : "no recording of the word in " + path + " (" + dir.problem + ")";
+                  ? tr_format(tr_utf8("no recording of the word in %s"), path.c_str())
+                  : tr_format(tr_utf8("no recording of the word in %s (%s)"), path.c_str(),
+                              dir.problem.c_str());
     // Decoded as the module decodes it, never past its buffer.
     if (err.empty()) {
         std::vector<uint8_t> packed(SPEECH_BUFFER_SIZE);
@@ -142,13 +143,13 @@ std::string words_library_load(const std::string& path, const std::string& text,
         bits.resize(r == SLB_OK ? length : 0);
         if (key && r == SLB_OK) *key = found->name;
         if (r == SLB_NO_ITEM || r == SLB_WRONG_KIND) {
-            err = path + ": the word's item is damaged";
+            err = tr_format(tr_utf8("%s: the word's item is damaged"), path.c_str());
         } else if (r == SLB_CUT_SHORT) {
-            err = path + ": the word's recording is cut short";
+            err = tr_format(tr_utf8("%s: the word's recording is cut short"), path.c_str());
         } else if (r == SLB_TOO_LONG) {
-            err = path + ": the word's recording is too long";
+            err = tr_format(tr_utf8("%s: the word's recording is too long"), path.c_str());
         } else if (r != SLB_OK) {
-            err = path + ": cannot read the word's recording";
+            err = tr_format(tr_utf8("%s: cannot read the word's recording"), path.c_str());
         }
     }
     ::close(fd);
@@ -160,7 +161,7 @@ std::string words_library_check(const std::string& path) {
     do {
         fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return std::string("it cannot be opened: ") + std::strerror(errno);
+    if (fd < 0) return tr_format(tr_utf8("it cannot be opened: %s"), std::strerror(errno));
     struct stat st;
     SlbDirectory dir;
     std::string why;
@@ -179,15 +180,15 @@ std::string words_library_check(const std::string& path) {
         uint16_t length = 0;
         const int16_t r =
             slb_read_item(fd, e.item_offset, item, packed.data(), bits.data(), length);
-        const std::string of = "the recording of " + plat::quoted(e.name);
+        const std::string of = plat::quoted(e.name);
         if (r == SLB_NO_ITEM || r == SLB_WRONG_KIND) {
-            why = of + " is damaged";
+            why = tr_format(tr_utf8("the recording of %s is damaged"), of.c_str());
         } else if (r == SLB_CUT_SHORT) {
-            why = of + " is cut short";
+            why = tr_format(tr_utf8("the recording of %s is cut short"), of.c_str());
         } else if (r == SLB_TOO_LONG) {
-            why = of + " is too long";
+            why = tr_format(tr_utf8("the recording of %s is too long"), of.c_str());
         } else if (r != SLB_OK) {
-            why = of + " cannot be read";
+            why = tr_format(tr_utf8("the recording of %s cannot be read"), of.c_str());
         }
     }
     ::close(fd);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/catalogue.hpp"
 #include "platform/datafiles.hpp"
 #include "voice/clear_sound.hpp"
 #include "voice/slb_format.hpp"
@@ -53,9 +54,9 @@ std::string clear_index_parse(const std::string& comment, size_t total_frames,
     out.clear();
     std::istringstream in(comment);
     std::string line;
-    if (!std::getline(in, line) || line != CLEAR_INDEX_MAGIC) return "no index";
+    if (!std::getline(in, line) || line != CLEAR_INDEX_MAGIC) return tr_utf8("no index");
     size_t count = 0;
-    if (!(in >> count) || count > kMaxEntries) return "a damaged index";
+    if (!(in >> count) || count > kMaxEntries) return tr_utf8("a damaged index");
     for (size_t i = 0; i < count; ++i) {
         std::string hexkey;
         ClearIndexEntry e;
@@ -64,7 +65,7 @@ std::string clear_index_parse(const std::string& comment, size_t total_frames,
             e.frames != clear_frames_for(e.nbytes) || e.offset > total_frames ||
             e.frames > total_frames - e.offset) {
             out.clear();
-            return "a damaged index";
+            return tr_utf8("a damaged index");
         }
         out.push_back(e);
     }
@@ -87,14 +88,14 @@ std::string clear_ogg_comment(const uint8_t* data, size_t size, std::string& com
     size_t pos = 0;
     while (packets.size() < 3) {
         if (size - pos < 27 || std::memcmp(data + pos, "OggS", 4) != 0)
-            return "not an Ogg stream, or one cut short";
+            return tr_utf8("not an Ogg stream, or one cut short");
         const uint32_t page_serial = le32(data + pos + 14);
         const size_t nsegs = data[pos + 26];
-        if (size - pos - 27 < nsegs) return "an Ogg stream cut short";
+        if (size - pos - 27 < nsegs) return tr_utf8("an Ogg stream cut short");
         const uint8_t* lacing = data + pos + 27;
         size_t body = pos + 27 + nsegs, total = 0;
         for (size_t i = 0; i < nsegs; ++i) total += lacing[i];
-        if (size - body < total) return "an Ogg stream cut short";
+        if (size - body < total) return tr_utf8("an Ogg stream cut short");
         if (pos == 0) serial = page_serial;
         if (page_serial == serial) {
             for (size_t i = 0; i < nsegs && packets.size() < 3; ++i) {
@@ -105,9 +106,9 @@ std::string clear_ogg_comment(const uint8_t* data, size_t size, std::string& com
         }
         pos += 27 + nsegs + total;
     }
-    if (packets[0].compare(0, 8, "OpusHead") != 0) return "not an Opus stream";
+    if (packets[0].compare(0, 8, "OpusHead") != 0) return tr_utf8("not an Opus stream");
     const std::string& tags = packets[1];
-    if (tags.size() < 16 || tags.compare(0, 8, "OpusTags") != 0) return "no tags";
+    if (tags.size() < 16 || tags.compare(0, 8, "OpusTags") != 0) return tr_utf8("no tags");
     const auto* t = reinterpret_cast<const uint8_t*>(tags.data());
     size_t at = 8;
     auto take32 = [&](uint32_t& v) {
@@ -117,12 +118,12 @@ std::string clear_ogg_comment(const uint8_t* data, size_t size, std::string& com
         return true;
     };
     uint32_t vendor = 0, count = 0;
-    if (!take32(vendor) || tags.size() - at < vendor) return "damaged tags";
+    if (!take32(vendor) || tags.size() - at < vendor) return tr_utf8("damaged tags");
     at += vendor;
-    if (!take32(count)) return "damaged tags";
+    if (!take32(count)) return tr_utf8("damaged tags");
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t n = 0;
-        if (!take32(n) || tags.size() - at < n) return "damaged tags";
+        if (!take32(n) || tags.size() - at < n) return tr_utf8("damaged tags");
         const std::string field = tags.substr(at, n);
         at += n;
         const size_t eq = field.find('=');
@@ -134,7 +135,7 @@ std::string clear_ogg_comment(const uint8_t* data, size_t size, std::string& com
             return "";
         }
     }
-    return "no index";
+    return tr_utf8("no index");
 }
 
 std::string clear_companion_name(const std::string& library_file) {

@@ -9,7 +9,10 @@
 
 #include <fcntl.h>
 #include <signal.h>
+// The page's synthesiser makes a word's clear sound only: it has no files and no libsndfile.
+#if !LETRAVOX_VOICE_NO_FILES
 #include <sndfile.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +23,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/catalogue.hpp"
 #include "platform/datafiles.hpp"
 #include "platform/stop.hpp"
 #include "voice/clear_index.hpp"
@@ -29,11 +33,13 @@
 
 namespace {
 
+// The peak every item is brought to, as the one-bit conversion brings each recording to its.
+constexpr float kPeak = 0.9f;
+
+#if !LETRAVOX_VOICE_NO_FILES
 // Opus's compression setting in libsndfile runs from its highest bit rate (0) to its lowest
 // (1): this one gives about 24 kbit/s, where wideband speech is clear.
 constexpr double kCompression = 0.92;
-// The peak every item is brought to, as the one-bit conversion brings each recording to its.
-constexpr float kPeak = 0.9f;
 
 std::string hex(const std::string& s) {
     static const char* d = "0123456789abcdef";
@@ -44,6 +50,7 @@ std::string hex(const std::string& s) {
     }
     return out;
 }
+#endif
 
 }  // namespace
 
@@ -82,13 +89,15 @@ std::string convert_with_clear(const Audio& in, const ConvertOptions& opt,
     return clear_fit(source.samples, SPEAKER_SAMPLE_RATE, source.first, bits.size(), clear);
 }
 
+#if !LETRAVOX_VOICE_NO_FILES
 std::string clear_write(const std::string& path, const std::vector<ClearItem>& items) {
     std::ostringstream index;
     index << CLEAR_INDEX_MAGIC << '\n' << items.size() << '\n';
     size_t offset = 0;
     for (const ClearItem& it : items) {
         if (it.samples.size() != clear_frames_for(it.nbytes))
-            return it.key + ": its clear sound is not as long as its recording";
+            return tr_format(tr_utf8("%s: its clear sound is not as long as its recording"),
+                             it.key.c_str());
         index << hex(slb_normalise_key(it.key)) << ' ' << it.nbytes << ' ' << offset << ' '
               << it.samples.size() << '\n';
         offset += it.samples.size();
@@ -105,7 +114,9 @@ std::string clear_write(const std::string& path, const std::vector<ClearItem>& i
     const int made_errno = errno;
     if (fd >= 0) stop_set_cleanup_path(tmp.c_str());
     ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    if (fd < 0) return "cannot write beside " + path + ": " + std::strerror(made_errno);
+    if (fd < 0)
+        return tr_format(tr_utf8("cannot write beside %s: %s"), path.c_str(),
+                         std::strerror(made_errno));
     // Readable by all, as the library beside it (the temporary file starts private).
     ::fchmod(fd, 0644);
     SF_INFO info{};
@@ -115,25 +126,28 @@ std::string clear_write(const std::string& path, const std::vector<ClearItem>& i
     SNDFILE* f = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
     std::string err;
     if (!f) {
-        err = std::string("cannot write ") + path + ": " + sf_strerror(nullptr);
+        err = tr_format(tr_utf8("cannot write %s: %s"), path.c_str(), sf_strerror(nullptr));
     } else {
         double level = kCompression;
         sf_command(f, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
         const std::string text = index.str();
         if (sf_set_string(f, SF_STR_COMMENT, text.c_str()) != 0)
-            err = path + ": the index does not fit: " + sf_strerror(f);
+            err =
+                tr_format(tr_utf8("%s: the index does not fit: %s"), path.c_str(), sf_strerror(f));
         for (const ClearItem& it : items) {
             if (!err.empty()) break;
             const auto n = static_cast<sf_count_t>(it.samples.size());
             if (n && sf_writef_float(f, it.samples.data(), n) != n)
-                err = "cannot write " + path + ": " + sf_strerror(f);
+                err = tr_format(tr_utf8("cannot write %s: %s"), path.c_str(), sf_strerror(f));
         }
-        if (sf_close(f) != 0 && err.empty()) err = "cannot write " + path;
+        if (sf_close(f) != 0 && err.empty())
+            err = tr_format(tr_utf8("cannot write %s"), path.c_str());
     }
-    if (err.empty() && ::fsync(fd) != 0) err = "cannot write " + path + ": " + std::strerror(errno);
-    if (::close(fd) != 0 && err.empty()) err = "cannot write " + path;
+    if (err.empty() && ::fsync(fd) != 0)
+        err = tr_format(tr_utf8("cannot write %s: %s"), path.c_str(), std::strerror(errno));
+    if (::close(fd) != 0 && err.empty()) err = tr_format(tr_utf8("cannot write %s"), path.c_str());
     if (err.empty() && ::rename(tmp.c_str(), path.c_str()) != 0)
-        err = "cannot write " + path + ": " + std::strerror(errno);
+        err = tr_format(tr_utf8("cannot write %s: %s"), path.c_str(), std::strerror(errno));
     if (!err.empty()) ::unlink(tmp.c_str());
     stop_set_cleanup_path(nullptr);
     return err;
@@ -152,22 +166,22 @@ void ClearCompanion::close() {
 std::string ClearCompanion::open(const std::string& path) {
     close();
     const int fd = data_open(path);
-    if (fd < 0) return "cannot open " + path + ": " + std::strerror(errno);
+    if (fd < 0) return tr_format(tr_utf8("cannot open %s: %s"), path.c_str(), std::strerror(errno));
     SF_INFO info{};
     SNDFILE* f = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
     if (!f) {
         ::close(fd);
-        return path + " is not a sound file";
+        return tr_format(tr_utf8("%s is not a sound file"), path.c_str());
     }
     auto refuse = [&](const std::string& why) {
         sf_close(f);
         entries_.clear();
-        return path + ": " + why;
+        return tr_format(tr_utf8("%s: %s"), path.c_str(), why.c_str());
     };
     if (info.channels != 1 || info.samplerate != CLEAR_RATE || info.frames < 0)
-        return refuse("not a clear sound companion (mono at 16 kHz)");
+        return refuse(tr_utf8("not a clear sound companion (mono at 16 kHz)"));
     const char* comment = sf_get_string(f, SF_STR_COMMENT);
-    if (!comment) return refuse("no index");
+    if (!comment) return refuse(tr_utf8("no index"));
     const std::string problem =
         clear_index_parse(comment, static_cast<size_t>(info.frames), entries_);
     if (!problem.empty()) return refuse(problem);
@@ -190,10 +204,12 @@ bool ClearCompanion::has(const std::string& key, size_t nbytes) const {
 
 std::string ClearCompanion::read(const std::string& key, size_t nbytes, std::vector<float>& out) {
     out.clear();
-    if (!file_) return "no companion open";
+    if (!file_) return tr_utf8("no companion open");
     const ClearIndexEntry* e = find(key);
-    if (!e) return "no clear sound of " + key;
-    if (e->nbytes != nbytes) return "the clear sound of " + key + " is not its recording's length";
+    if (!e) return tr_format(tr_utf8("no clear sound of %s"), key.c_str());
+    if (e->nbytes != nbytes)
+        return tr_format(tr_utf8("the clear sound of %s is not its recording's length"),
+                         key.c_str());
     auto* f = static_cast<SNDFILE*>(file_);
     out.resize(e->frames);
     if (e->frames == 0) return "";
@@ -201,9 +217,11 @@ std::string ClearCompanion::read(const std::string& key, size_t nbytes, std::vec
         sf_readf_float(f, out.data(), static_cast<sf_count_t>(e->frames)) !=
             static_cast<sf_count_t>(e->frames)) {
         out.clear();
-        return "the clear sound of " + key + " is damaged";
+        return tr_format(tr_utf8("the clear sound of %s is damaged"), key.c_str());
     }
     // A damaged stream may decode to anything: nothing louder than full scale is played.
     for (float& s : out) s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
     return "";
 }
+
+#endif

@@ -3,7 +3,10 @@
 #include "voice/converter.hpp"
 
 #include <fcntl.h>
+// The page's synthesiser has no sound files to read or write, and no libsndfile.
+#if !LETRAVOX_VOICE_NO_FILES
 #include <sndfile.h>
+#endif
 #include <soxr.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/catalogue.hpp"
 #include "platform/speaker.hpp"
 #include "voice/dsp.hpp"
 #include "voice/search_encoder.hpp"
@@ -129,6 +133,7 @@ std::vector<std::string> one_bit_method_names() {
     return names;
 }
 
+#if !LETRAVOX_VOICE_NO_FILES
 std::string read_audio(const std::string& path, Audio& out) {
     // Opened first and checked after, without waiting: a FIFO or a device is refused, not
     // read for ever.
@@ -136,32 +141,36 @@ std::string read_audio(const std::string& path, Audio& out) {
     do {
         fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return path + ": cannot be opened (" + std::strerror(errno) + ")";
+    if (fd < 0)
+        return tr_format(tr_utf8("%s: cannot be opened (%s)"), path.c_str(), std::strerror(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return path + ": not a regular file";
+        return tr_format(tr_utf8("%s: not a regular file"), path.c_str());
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     SF_INFO info{};
     SNDFILE* f = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
-    if (!f) return path + ": not a sound file that can be read (" + sf_strerror(nullptr) + ")";
+    if (!f)
+        return tr_format(tr_utf8("%s: not a sound file that can be read (%s)"), path.c_str(),
+                         sf_strerror(nullptr));
     if (info.channels < 1 || info.samplerate <= 0) {
         sf_close(f);
-        return path + ": no channels or no sample rate";
+        return tr_format(tr_utf8("%s: no channels or no sample rate"), path.c_str());
     }
     // Far more than a recording may last once its quiet ends are cut (31.6 s); a longer file
     // would only fill the memory.
     constexpr sf_count_t kMaxSeconds = 600, kMaxSamples = sf_count_t{1} << 26;
     if (info.frames > kMaxSeconds * info.samplerate || info.frames * info.channels > kMaxSamples) {
         sf_close(f);
-        return path + ": " + std::to_string(info.frames / info.samplerate) +
-               " s of sound is far too long for a recording (at most about 31.6 s are kept)";
+        return tr_format(tr_utf8("%s: %s s of sound is far too long for a recording (at most "
+                                 "about 31.6 s are kept)"),
+                         path.c_str(), std::to_string(info.frames / info.samplerate).c_str());
     }
     std::vector<float> frames(static_cast<size_t>(info.frames) * info.channels);
     sf_count_t got = sf_readf_float(f, frames.data(), info.frames);
     sf_close(f);
-    if (got < 0) return path + ": cannot be read";
+    if (got < 0) return tr_format(tr_utf8("%s: cannot be read"), path.c_str());
     out.rate = info.samplerate;
     out.samples.assign(static_cast<size_t>(got), 0.0f);
     for (size_t i = 0; i < out.samples.size(); ++i) {
@@ -178,14 +187,18 @@ std::string write_wav16(const std::string& path, const std::vector<float>& sampl
     info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!f) return path + ": cannot be written (" + sf_strerror(nullptr) + ")";
+    if (!f)
+        return tr_format(tr_utf8("%s: cannot be written (%s)"), path.c_str(), sf_strerror(nullptr));
     // Clipped, not wrapped, and rounded the same way every time.
     sf_command(f, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     sf_count_t n = sf_write_float(f, samples.data(), static_cast<sf_count_t>(samples.size()));
     sf_close(f);
-    if (n != static_cast<sf_count_t>(samples.size())) return path + ": cannot be written";
+    if (n != static_cast<sf_count_t>(samples.size()))
+        return tr_format(tr_utf8("%s: cannot be written"), path.c_str());
     return "";
 }
+
+#endif
 
 std::string resample_to(const Audio& in, double rate, std::vector<float>& out) {
     out.clear();
@@ -199,7 +212,7 @@ std::string resample_to(const Audio& in, double rate, std::vector<float>& out) {
     soxr_runtime_spec_t rt = soxr_runtime_spec(1);
     soxr_error_t err = soxr_oneshot(in.rate, rate, 1, in.samples.data(), in.samples.size(), nullptr,
                                     out.data(), out.size(), &done, nullptr, &q, &rt);
-    if (err) return std::string("resampling failed: ") + soxr_strerror(err);
+    if (err) return tr_format(tr_utf8("resampling failed: %s"), soxr_strerror(err));
     out.resize(done);
     return "";
 }

@@ -37,11 +37,18 @@ constexpr double kLagWindowHz = 60;
 constexpr double kWhiteNoise = 1.0001;
 constexpr double kBandwidthExpansion = 0.94;
 
-// What the error is measured over: up to 4.5 kHz, where the playback filter's poles sit, so
-// that the error the search leaves lies above them, where that filter takes it off.
-constexpr double kBandHz = 4500;
+// What the error is measured over: the band that carries the words, up to where the treble
+// penalty starts. The playback filter is in the sound measured (below), so the band need not
+// stand in for it.
 constexpr double kTrebleHz = 5500;  // where the treble penalty starts
+constexpr double kBandHz = kTrebleHz;
 constexpr double kTrebleWeight = 0.6;
+
+// The sound the error is measured on is the bits as the speaker plays them: the playback's
+// two one-pole low-passes at 4.5 kHz (platform/speaker.cpp, at the device's rate, each a
+// continuous pole at 4.5 kHz sampled), seen at this rate with each bit held over its sample,
+// are y += a (x - y), a = 1 - exp(-2 pi 4500 / rate).
+const double kConeA = 1 - std::exp(-2 * std::numbers::pi * 4500 / kRate);
 
 // Back-pointers are kept for this many samples; the oldest half is then decided.
 constexpr size_t kTraceDepth = 2048;
@@ -64,11 +71,12 @@ struct Path {
     double hist[SEARCH_ORDER];  // the path's last errors, newest first
     double lz[2][2];            // the band filter's sections
     double hz[2][2];            // the treble filter's sections
+    double cone[2];             // the playback's two low-passes
     uint8_t bit;
 };
 
 struct Candidate {
-    double cost, e, v, l1, l2, h1, h2;
+    double cost, e, v, l1, l2, h1, h2, c1, c2;
     uint8_t parent, bit;
 };
 
@@ -82,7 +90,9 @@ inline double history_sum(const Path& p, const double* w) {
 inline void extend(const Path& p, double hsum, double s, uint8_t bit, const Filters& f,
                    Candidate& c) {
     c.bit = bit;
-    c.e = (bit ? 1.0 : -1.0) - s;
+    c.c1 = p.cone[0] + kConeA * ((bit ? 1.0 : -1.0) - p.cone[0]);
+    c.c2 = p.cone[1] + kConeA * (c.c1 - p.cone[1]);
+    c.e = c.c2 - s;
     c.v = c.e + hsum;
     c.l1 = biquad_out(f.l0, c.v, p.lz[0]);
     c.l2 = biquad_out(f.l1, c.l1, p.lz[1]);
@@ -95,11 +105,20 @@ inline void commit(const Path& parent, const Candidate& c, const Filters& f, Pat
     child.cost = c.cost;
     child.bit = c.bit;
     child.hist[0] = c.e;
+    child.cone[0] = c.c1;
+    child.cone[1] = c.c2;
     for (int i = 1; i < SEARCH_ORDER; ++i) child.hist[i] = parent.hist[i - 1];
     biquad_update(f.l0, c.v, c.l1, parent.lz[0], child.lz[0]);
     biquad_update(f.l1, c.l1, c.l2, parent.lz[1], child.lz[1]);
     biquad_update(f.h0, c.e, c.h1, parent.hz[0], child.hz[0]);
     biquad_update(f.h1, c.h1, c.h2, parent.hz[1], child.hz[1]);
+}
+
+// Bit 0, the filters at rest, the cone long at the low level.
+Path at_rest() {
+    Path p{};
+    p.cone[0] = p.cone[1] = -1;
+    return p;
 }
 
 // Centred moving RMS over `window` samples (odd), the signal taken as 0 beyond its ends.
@@ -356,7 +375,7 @@ std::vector<uint8_t> search_encode(const SearchPlan& plan, int paths, double* co
     uint8_t order[2 * SEARCH_MAX_PATHS];
     TraceRing ring;
 
-    cur[0] = Path{};  // bit 0, the filters at rest
+    cur[0] = at_rest();
     int m = 1;
     size_t decided = 0;  // bits before this are written
 
@@ -384,7 +403,7 @@ std::vector<uint8_t> search_encode(const SearchPlan& plan, int paths, double* co
 
 double search_cost(const SearchPlan& plan, const std::vector<uint8_t>& bits, double* free_cost) {
     const Filters& f = filters();
-    Path a{}, b{};
+    Path a = at_rest(), b{};
     Path *p = &a, *q = &b;
     Candidate c{};
     double free_part = 0;

@@ -4,9 +4,10 @@
 //
 // A threshold (the Schmitt trigger) only keeps where the wave crosses zero. The search instead
 // tries bit sequences and keeps the 32 cheapest at each sample (the M-algorithm), where the
-// cost of a bit is its error against a level-normalised target, weighted by the recording's
-// own spectral envelope (so that the error hides under the formants) and low-passed to the
-// band that carries the words, plus a penalty on treble: without it the search would hide its
+// cost of a bit is the error of the bits as the speaker plays them (through its low-pass)
+// against a level-normalised target, weighted by the recording's own spectral envelope (so
+// that the error hides under the formants) and low-passed to the band that carries the words,
+// plus a penalty on treble: without it the search would hide its
 // error as a whistle near the top of the band, which a child hears. Where the recording is
 // quiet the bit is held, so pauses stay silent.
 #pragma once

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <set>
 
+#include "platform/catalogue.hpp"
 #include "platform/files.hpp"
 
 namespace {
@@ -235,27 +236,31 @@ std::string pack_entries(const std::vector<SlbEntry>& entries, std::vector<SlbPa
     std::set<std::string> seen;
     for (const SlbEntry& e : entries) {
         const std::string key = slb_normalise_key(e.key);
-        if (key.empty()) return "an entry has an empty key";
-        if (key.find('\0') != std::string::npos) return "key \"" + key + "\" holds a zero byte";
+        if (key.empty()) return tr_utf8("an entry has an empty key");
+        if (key.find('\0') != std::string::npos)
+            return tr_format(tr_utf8("key \"%s\" holds a zero byte"), key.c_str());
         if (key.size() > SLB_KEY_MAX)
-            return "key \"" + key + "\" is " + std::to_string(key.size()) +
-                   " characters long; the program compares only the first " +
-                   std::to_string(SLB_KEY_MAX) + ", so it could never be found";
+            return tr_format(tr_utf8("key \"%s\" is %zu characters long; the program compares only "
+                                     "the first %zu, so it could never be found"),
+                             key.c_str(), key.size(), static_cast<size_t>(SLB_KEY_MAX));
         if (!seen.insert(key).second)
-            return "key \"" + key + "\" comes twice (keys are the same without regard to case)";
+            return tr_format(
+                tr_utf8("key \"%s\" comes twice (keys are the same without regard to case)"),
+                key.c_str());
         if (e.bits.size() > SPEECH_BUFFER_SIZE) {
             char secs[32];
             std::snprintf(secs, sizeof secs, "%.1f",
                           static_cast<double>(e.bits.size()) * 8 / SPEAKER_SAMPLE_RATE);
-            return "key \"" + key + "\": the recording is " + secs + " s, " +
-                   std::to_string(e.bits.size()) + " bytes; at most " +
-                   std::to_string(SPEECH_BUFFER_SIZE) + " bytes (about 31.6 s) fit";
+            return tr_format(tr_utf8("key \"%s\": the recording is %s s, %zu bytes; at most %zu "
+                                     "bytes (about 31.6 s) fit"),
+                             key.c_str(), secs, e.bits.size(),
+                             static_cast<size_t>(SPEECH_BUFFER_SIZE));
         }
         packed.push_back(pack_smallest(e.bits));
         if (packed.back().bytes.size() > SPEECH_BUFFER_SIZE)
-            return "key \"" + key + "\": the packed recording is " +
-                   std::to_string(packed.back().bytes.size()) + " bytes; at most " +
-                   std::to_string(SPEECH_BUFFER_SIZE) + " fit";
+            return tr_format(
+                tr_utf8("key \"%s\": the packed recording is %zu bytes; at most %zu fit"),
+                key.c_str(), packed.back().bytes.size(), static_cast<size_t>(SPEECH_BUFFER_SIZE));
     }
     return "";
 }
@@ -297,11 +302,13 @@ std::string write_replacing(const std::string& path, const std::vector<uint8_t>&
     // library) or a new name is written, never a device, a FIFO or a folder.
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        return path + " is not a regular file; a library is written only as a new file or over " +
-               "an earlier one";
+        return tr_format(tr_utf8("%s is not a regular file; a library is written only as a new "
+                                 "file or over an earlier one"),
+                         path.c_str());
     // The temporary file's name must fit where a signal's handler finds it.
     if (path.size() + sizeof ".XXXXXX" > sizeof g_temporary)
-        return "cannot write beside " + path + ": " + std::strerror(ENAMETOOLONG);
+        return tr_format(tr_utf8("cannot write beside %s: %s"), path.c_str(),
+                         std::strerror(ENAMETOOLONG));
     // mkstemp makes the file private; a library is an ordinary readable file.
     AtomicWrite how;
     how.mode = 0644;

@@ -3,6 +3,8 @@
 // lines, the pad's look and when it comes, and the parent's way out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,41 @@ TEST(TouchRuns, TheParentsGestureOpensTheExitQuestionAndItsYLeaves) {
                 EXPECT_EQ(codes[i], c.codes[i]) << i;
             }
         EXPECT_EQ(r.events("exit").back()["reason"], c.reason);
+    }
+}
+
+// In every language the question's own answers take a tap: across its box, from left to
+// right, taps give nothing, then Y, then N (never an N before a Y), whatever the question's
+// wording ("? Y/N", "Y = JA, N = NEIN").
+TEST(TouchRuns, TheExitQuestionsOwnYAndNTakeATapInEveryLanguage) {
+    std::vector<std::string> langs = {"en"};
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::filesystem::path(LETRAVOX_SOURCE_DIR) / "po"))
+        if (e.path().extension() == ".po") langs.push_back(e.path().stem().string());
+    std::sort(langs.begin(), langs.end());
+    ASSERT_GT(langs.size(), 1u);
+    const std::string first = "<idle><touch 195 100><idle>";
+    for (const std::string& lang : langs) {
+        SCOPED_TRACE(lang);
+        std::string answers;  // what each tap across the box gave: '.', 'y' or 'n'
+        // The box is 280 of the picture's 640 columns wide about its middle, in window pixels
+        // 390/640 of those; row 145 is its text's.
+        for (int wx = 112; wx <= 278; wx += 6) {
+            RunOptions o;
+            o.keys =
+                kPhone + first + kCorners + "<idle><touch " + std::to_string(wx) + " 145><idle>";
+            o.args = {"--language", lang};
+            RunResult r = run_headless(o);
+            ASSERT_EQ(r.exit_code, 0) << r.err;
+            const std::vector<int> codes = read_codes(r);
+            ASSERT_FALSE(codes.empty());
+            EXPECT_EQ(codes[0], 27);
+            answers += codes.size() < 2 ? '.' : static_cast<char>(codes[1]);
+        }
+        EXPECT_NE(answers.find('y'), std::string::npos) << answers;
+        EXPECT_NE(answers.find('n'), std::string::npos) << answers;
+        EXPECT_LT(answers.rfind('y'), answers.find('n')) << answers;
+        EXPECT_EQ(answers.find_first_not_of(".yn"), std::string::npos) << answers;
     }
 }
 

@@ -196,7 +196,7 @@ TEST(SearchEncoder, CostsNoMoreThanTheThresholdsUnderItsOwnMeasure) {
 TEST(SearchEncoder, ItsMeasureWeighsTheErrorAsDescribed) {
     // An error that is a sine of amplitude A (all bits 0 against a target of -1 - A sin) costs,
     // once the filters have settled, A^2/2 (|W|^2 |L|^2 + 0.6 |H|^2) a sample, where W is the
-    // hop's weighting filter, L the 4.5 kHz band and H the 5.5 kHz treble filter, both fourth-order
+    // hop's weighting filter, L the 5.5 kHz band and H the 5.5 kHz treble filter, both fourth-order
     // Butterworth by the bilinear transform (whose magnitude is exact in tan(w/2)).
     struct Case {
         double hz;
@@ -228,7 +228,7 @@ TEST(SearchEncoder, ItsMeasureWeighsTheErrorAsDescribed) {
             wz += v * std::polar(1.0, -w * i);
         }
         plan.weights.assign((n + SEARCH_HOP - 1) / SEARCH_HOP, taps);
-        const double band = std::tan(w / 2) / std::tan(kPi * 4500 / rate);
+        const double band = std::tan(w / 2) / std::tan(kPi * 5500 / rate);
         const double treble = std::tan(kPi * 5500 / rate) / std::tan(w / 2);
         const double l2 = 1 / (1 + std::pow(band, 8)), h2 = 1 / (1 + std::pow(treble, 8));
         const double expected = amp * amp / 2 * (std::norm(wz) * l2 + 0.6 * h2);
@@ -237,6 +237,40 @@ TEST(SearchEncoder, ItsMeasureWeighsTheErrorAsDescribed) {
         const double got =
             (search_cost(plan, zeros) - search_cost(plan, half)) / static_cast<double>(n / 2);
         EXPECT_NEAR(got, expected, 0.01 * expected + 1e-6);
+    }
+}
+
+TEST(SearchEncoder, ItsMeasureHearsTheBitsThroughThePlaybackFilter) {
+    // Bits that alternate against a silent target are a tone of power 1 (at half the rate, or
+    // at a quarter of it for 1100...), which the cone's two low-passes (y += a (x - y),
+    // a = 1 - exp(-2 pi 4.5 kHz / rate)) soften before the band and treble filters weigh it: a
+    // sample then costs |C|^2 (|L|^2 + 0.6 |H|^2), as in the test above.
+    struct Case {
+        uint8_t pattern;
+        double hz;
+    };
+    const double rate = SPEAKER_SAMPLE_RATE;
+    const Case cases[] = {{0xAA, rate / 2}, {0xCC, rate / 4}};
+    const double a = 1 - std::exp(-2 * kPi * 4500 / rate);
+    const size_t n = at(1.0) / 8 * 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hz) + " Hz");
+        SearchPlan plan;
+        plan.held.assign(n, 0);
+        plan.target.assign(n, 0.0);
+        plan.weights.assign((n + SEARCH_HOP - 1) / SEARCH_HOP, {});
+        const double w = 2 * kPi * c.hz / rate;
+        const double c2 = std::pow(a / std::abs(1.0 - (1 - a) * std::polar(1.0, -w)), 4);
+        // tan(w/2) is infinite at half the rate: the band takes all of it off, the treble none.
+        const double t = std::tan(std::min(w / 2, kPi / 2 - 1e-9));
+        const double band = t / std::tan(kPi * 5500 / rate);
+        const double treble = std::tan(kPi * 5500 / rate) / t;
+        const double l2 = 1 / (1 + std::pow(band, 8)), h2 = 1 / (1 + std::pow(treble, 8));
+        const double expected = c2 * (l2 + 0.6 * h2);
+        const std::vector<uint8_t> bits(n / 8, c.pattern), half(n / 16, c.pattern);
+        const double got =
+            (search_cost(plan, bits) - search_cost(plan, half)) / static_cast<double>(n / 2);
+        EXPECT_NEAR(got, expected, 0.01 * expected);
     }
 }
 
@@ -498,11 +532,12 @@ TEST(SearchEncoder, TheDefaultVoiceIsMadeWithThePresets) {
 
 TEST(SearchEncoder, TheDefaultVoiceHissesLittleAsPlayed) {
     // The one-bit voice's error lies above the band the words need; the search keeps it out
-    // of the band it measures (to 4.5 kHz) and the playback filter takes most of what lies
-    // above. Of the power the program plays of the spoken items, 5.8 % lies between 4 and
-    // 8 kHz (the synthesiser's own recordings: under 1 %); with the band of before (4 kHz) it
-    // was 9.0 %, with the filter of before (7 kHz) 10.2 %. And the whistle near the top (8 to
-    // 9 kHz) stays under 1 %.
+    // of the band it measures (to 5.5 kHz, the bits heard through the playback filter) and
+    // the playback filter takes most of what lies above. Of the power the program plays of
+    // the spoken items, 5.1 % lies between 4 and 8 kHz (the synthesiser's own recordings:
+    // under 1 %); measured on the bits themselves to 4.5 kHz it was 5.8 %, with the band of
+    // before that (4 kHz) 9.0 %, with the filter of before (7 kHz) 10.2 %. And the whistle
+    // near the top (8 to 9 kHz) stays under 1 % (0.75 %).
     constexpr int kRate = 44100;
     std::vector<double> power;
     int items = 0;

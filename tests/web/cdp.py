@@ -91,7 +91,7 @@ class CdpError(RuntimeError):
 class Browser:
     """One headless Chromium with one page."""
 
-    def __init__(self, binary=None, width=1280, height=960, log=None):
+    def __init__(self, binary=None, width=1280, height=960, log=None, gpu=None):
         self.user_dir = tempfile.mkdtemp(prefix="letravox-chromium-")
         cmd_r, cmd_w = os.pipe()  # our commands, read by the browser as its fd 3
         res_r, res_w = os.pipe()  # its answers and events, written to its fd 4
@@ -102,8 +102,10 @@ class Browser:
             os.dup2(a, 3)
             os.dup2(b, 4)
 
-        args = [find_chromium(binary), "--headless", "--remote-debugging-pipe",
-                "--disable-gpu", "--disable-quic", "--no-first-run",
+        # gpu: the flags for the browser's graphics, in place of none at all.
+        args = [find_chromium(binary), "--headless", "--remote-debugging-pipe"]
+        args += ["--disable-gpu"] if gpu is None else gpu
+        args += ["--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update",
                 "--disable-sync", "--disable-extensions", "--mute-audio",
                 "--user-data-dir=" + self.user_dir,

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/catalogue.hpp"
 #include "platform/datafiles.hpp"
 #include "speech/slb_directory.hpp"
 #include "speech/speech.hpp"
@@ -18,19 +19,19 @@ namespace {
 std::string result_text(int result) {
     switch (result) {
         case SLB_NO_LIBRARY:
-            return "not a speech library, or no library open";
+            return tr_utf8("not a speech library, or no library open");
         case SLB_NO_ITEM:
-            return "no such key in the library";
+            return tr_utf8("no such key in the library");
         case SLB_WRONG_KIND:
-            return "the entry is not a recording";
+            return tr_utf8("the entry is not a recording");
         case SLB_TOO_LONG:
-            return "the recording is too long for the program's buffers";
+            return tr_utf8("the recording is too long for the program's buffers");
         case SLB_CUT_SHORT:
-            return "the file ends inside the recording";
+            return tr_utf8("the file ends inside the recording");
         default:
             if (result >= SLB_SYSTEM_ERROR)
-                return "system error " + std::to_string(result - SLB_SYSTEM_ERROR);
-            return "result " + std::to_string(result);
+                return tr_format(tr_utf8("system error %d"), result - SLB_SYSTEM_ERROR);
+            return tr_format(tr_utf8("result %d"), result);
     }
 }
 
@@ -50,9 +51,9 @@ std::string SlbLibrary::open(const std::string& path) {
     // Opened and checked without waiting: a FIFO or a device is refused, not read for ever.
     fd_ = data_open(path);
     if (fd_ < 0)
-        return path + (errno == EINVAL
-                           ? ": not a regular file"
-                           : ": cannot be opened (" + std::string(std::strerror(errno)) + ")");
+        return errno == EINVAL ? tr_format(tr_utf8("%s: not a regular file"), path.c_str())
+                               : tr_format(tr_utf8("%s: cannot be opened (%s)"), path.c_str(),
+                                           std::strerror(errno));
     proc_path_ = "/proc/self/fd/" + std::to_string(fd_);
     slb_params.name_ptr = proc_path_.c_str();
     slb_open();

@@ -120,12 +120,13 @@ void remove_temporary_on_signals() {
 }
 
 int usage_error(const std::string& msg) {
-    std::fprintf(stderr, "slbtool: %s\n%s", msg.c_str(), tr_utf8(kUsage));
+    std::fprintf(stderr, tr_utf8("slbtool: %s\n"), msg.c_str());
+    std::fputs(tr_utf8(kUsage), stderr);
     return 2;
 }
 
 int error(const std::string& msg) {
-    std::fprintf(stderr, "slbtool: %s\n", msg.c_str());
+    std::fprintf(stderr, tr_utf8("slbtool: %s\n"), msg.c_str());
     return 1;
 }
 
@@ -213,8 +214,8 @@ std::string write_companion(const std::string& lib, const std::vector<ClearItem>
         std::printf(tr_utf8("%s: removed, as it was the clear sound of other recordings\n"),
                     path.c_str());
     else if (errno != ENOENT)
-        return "cannot remove " + path +
-               ", the clear sound of other recordings: " + std::strerror(errno);
+        return tr_format(tr_utf8("cannot remove %s, the clear sound of other recordings: %s"),
+                         path.c_str(), std::strerror(errno));
     return "";
 }
 
@@ -254,10 +255,10 @@ std::string sources_from_dir(const std::string& dir,
         }
         closedir(d);
     } else {
-        return "cannot read the folder " + dir;
+        return tr_format(tr_utf8("cannot read the folder %s"), dir.c_str());
     }
     std::sort(names.begin(), names.end());
-    if (names.empty()) return "no .wav files in " + dir;
+    if (names.empty()) return tr_format(tr_utf8("no .wav files in %s"), dir.c_str());
     for (const std::string& n : names) out.push_back({n.substr(0, n.size() - 4), dir + "/" + n});
     return "";
 }
@@ -272,14 +273,17 @@ std::string sources_from_manifest(const std::string& path,
             break;
         case FileRead::cannot_open:
         case FileRead::cannot_examine:
-            return "cannot read the manifest " + path + ": " + std::strerror(err);
+            return tr_format(tr_utf8("cannot read the manifest %s: %s"), path.c_str(),
+                             std::strerror(err));
         case FileRead::folder:
         case FileRead::not_plain:
-            return "cannot read the manifest " + path + ": not a regular file";
+            return tr_format(tr_utf8("cannot read the manifest %s: not a regular file"),
+                             path.c_str());
         case FileRead::too_big:
-            return "the manifest " + path + " is longer than a manifest can be (1 MiB)";
+            return tr_format(tr_utf8("the manifest %s is longer than a manifest can be (1 MiB)"),
+                             path.c_str());
         case FileRead::cannot_read:
-            return "cannot read the manifest " + path;
+            return tr_format(tr_utf8("cannot read the manifest %s"), path.c_str());
     }
     std::istringstream in(text);
     const size_t slash = path.rfind('/');
@@ -292,13 +296,14 @@ std::string sources_from_manifest(const std::string& path,
         if (line.empty() || line[0] == '#') continue;
         const size_t tab = line.find('\t');
         if (tab == std::string::npos)
-            return path + ":" + std::to_string(number) + ": not KEY<TAB>FILE";
+            return tr_format(tr_utf8("%s:%d: not KEY<TAB>FILE"), path.c_str(), number);
         std::string key = line.substr(0, tab), file = line.substr(tab + 1);
-        if (key.empty()) return path + ":" + std::to_string(number) + ": the key is empty";
-        if (file.empty()) return path + ":" + std::to_string(number) + ": no file for the key";
+        if (key.empty()) return tr_format(tr_utf8("%s:%d: the key is empty"), path.c_str(), number);
+        if (file.empty())
+            return tr_format(tr_utf8("%s:%d: no file for the key"), path.c_str(), number);
         out.push_back({key, file[0] == '/' ? file : base + file});
     }
-    if (out.empty()) return "the manifest " + path + " lists no recordings";
+    if (out.empty()) return tr_format(tr_utf8("the manifest %s lists no recordings"), path.c_str());
     return "";
 }
 
@@ -309,20 +314,22 @@ std::string check_output(const std::string& out, const std::string& manifest,
     struct stat o {};
     if (::stat(out.c_str(), &o) != 0) {
         if (errno == ENOENT) return "";  // a new name (or a link to none)
-        return "cannot write " + out + ": " + std::strerror(errno);
+        return tr_format(tr_utf8("cannot write %s: %s"), out.c_str(), std::strerror(errno));
     }
     if (!S_ISREG(o.st_mode))
-        return out + " is not a regular file; a library is written only as a new file or over " +
-               "an earlier one";
+        return tr_format(tr_utf8("%s is not a regular file; a library is written only as a new "
+                                 "file or over an earlier one"),
+                         out.c_str());
     auto same = [&](const std::string& path) {
         struct stat i {};
         return ::stat(path.c_str(), &i) == 0 && i.st_dev == o.st_dev && i.st_ino == o.st_ino;
     };
-    if (!manifest.empty() && same(manifest)) return out + " is the manifest itself";
+    if (!manifest.empty() && same(manifest))
+        return tr_format(tr_utf8("%s is the manifest itself"), out.c_str());
     for (const auto& [key, file] : sources)
         if (same(file))
-            return out + " is the recording of key \"" + slb_normalise_key(key) + "\" (" + file +
-                   ")";
+            return tr_format(tr_utf8("%s is the recording of key \"%s\" (%s)"), out.c_str(),
+                             slb_normalise_key(key).c_str(), file.c_str());
     return "";
 }
 
@@ -340,39 +347,40 @@ int cmd_build(const std::vector<std::string>& args) {
         };
         std::string v;
         if (a == "--manifest") {
-            if (!value(manifest)) return usage_error("--manifest needs a file");
+            if (!value(manifest)) return usage_error(tr_utf8("--manifest needs a file"));
         } else if (a == "--method") {
             if (!value(v) || !one_bit_method_from_name(v, opt.method))
-                return usage_error("--method takes search, schmitt, sign, sigma-delta or adaptive");
+                return usage_error(
+                    tr_utf8("--method takes search, schmitt, sign, sigma-delta or adaptive"));
         } else if (a == "--hysteresis") {
             char* end = nullptr;
             double pct = value(v) ? std::strtod(v.c_str(), &end) : -1;
             if (v.empty() || !end || *end || !(pct >= 0 && pct <= 100))
-                return usage_error("--hysteresis takes a percentage, 0 to 100");
+                return usage_error(tr_utf8("--hysteresis takes a percentage, 0 to 100"));
             opt.hysteresis = pct / 100;
         } else if (a == "--no-trim") {
             opt.trim = false;
         } else if (a == "--no-clear") {
             clear = false;
         } else if (!a.empty() && a[0] == '-' && a != "-") {
-            return usage_error("unknown option " + a);
+            return usage_error(tr_format(tr_utf8("unknown option %s"), a.c_str()));
         } else if (out.empty()) {
             out = a;
         } else if (dir.empty()) {
             dir = a;
         } else {
-            return usage_error("too many arguments");
+            return usage_error(tr_utf8("too many arguments"));
         }
     }
     if (out.empty() || (dir.empty() == manifest.empty()))
-        return usage_error("build needs OUT.slb and either a folder or --manifest FILE");
+        return usage_error(tr_utf8("build needs OUT.slb and either a folder or --manifest FILE"));
 
     std::vector<std::pair<std::string, std::string>> sources;
     std::string err = manifest.empty() ? sources_from_dir(dir, sources)
                                        : sources_from_manifest(manifest, sources);
     if (!err.empty()) return error(err);
     err = check_output(out, manifest, sources);
-    if (!err.empty()) return error(err + "; nothing was written");
+    if (!err.empty()) return error(tr_format(tr_utf8("%s; nothing was written"), err.c_str()));
 
     std::vector<SlbEntry> entries;
     std::vector<ClearItem> items;
@@ -380,19 +388,25 @@ int cmd_build(const std::vector<std::string>& args) {
         const std::string shown = slb_normalise_key(key);
         Audio audio;
         err = read_audio(file, audio);
-        if (!err.empty()) return error("key \"" + shown + "\": " + err);
+        if (!err.empty())
+            return error(tr_format(tr_utf8("key \"%s\": %s"), shown.c_str(), err.c_str()));
         SlbEntry e{key, {}};
         ClearItem c{key, 0, {}};
         err = convert_with_clear(audio, opt, e.bits, c.samples);
-        if (!err.empty()) return error("key \"" + shown + "\": " + file + ": " + err);
-        if (e.bits.empty()) return error("key \"" + shown + "\": " + file + " holds no sound");
+        if (!err.empty())
+            return error(
+                tr_format(tr_utf8("key \"%s\": %s: %s"), shown.c_str(), file.c_str(), err.c_str()));
+        if (e.bits.empty())
+            return error(
+                tr_format(tr_utf8("key \"%s\": %s holds no sound"), shown.c_str(), file.c_str()));
         c.nbytes = e.bits.size();
         entries.push_back(std::move(e));
         items.push_back(std::move(c));
     }
     std::vector<SlbEntryInfo> info;
     err = slb_write_library(out, entries, &info);
-    if (!err.empty()) return error(err + "; " + out + " was not written");
+    if (!err.empty())
+        return error(tr_format(tr_utf8("%s; %s was not written"), err.c_str(), out.c_str()));
     for (const SlbEntryInfo& e : info) {
         std::printf(tr_utf8("%s method %-16s %6zu stored %6zu decoded  %s\n"),
                     padded(e.key, 12).c_str(), method_text(e.method), e.stored_bytes,
@@ -409,7 +423,7 @@ int cmd_build(const std::vector<std::string>& args) {
 }
 
 int cmd_list(const std::vector<std::string>& args) {
-    if (args.size() != 1) return usage_error("list needs one library");
+    if (args.size() != 1) return usage_error(tr_utf8("list needs one library"));
     SlbLibrary lib;
     std::string err = lib.open(args[0]);
     if (!err.empty()) return error(err);
@@ -465,19 +479,19 @@ int cmd_extract(const std::vector<std::string>& args) {
             all = true;
         } else if (a == "--sound") {
             if (i + 1 >= args.size() || !parse_sound(args[++i], clear))
-                return usage_error("--sound takes speaker or clear");
+                return usage_error(tr_utf8("--sound takes speaker or clear"));
         } else if (a == "--rate") {
             if (i + 1 >= args.size() || !parse_int(args[++i], 8000, 192000, rate))
-                return usage_error("--rate takes 8000 to 192000");
+                return usage_error(tr_utf8("--rate takes 8000 to 192000"));
         } else if (a == "--volume") {
             if (i + 1 >= args.size() || !parse_int(args[++i], 0, 100, volume))
-                return usage_error("--volume takes 0 to 100");
+                return usage_error(tr_utf8("--volume takes 0 to 100"));
         } else {
             pos.push_back(a);
         }
     }
     if (pos.size() != (all ? 2u : 3u))
-        return usage_error("extract needs LIB KEY OUT.wav, or LIB --all DIR");
+        return usage_error(tr_utf8("extract needs LIB KEY OUT.wav, or LIB --all DIR"));
     SlbLibrary lib;
     std::string err = lib.open(pos[0]);
     if (!err.empty()) return error(err);
@@ -549,27 +563,30 @@ int cmd_check(const std::vector<std::string>& args) {
             return true;
         };
         if (args[i] == "--as") {
-            if (!value(as)) return usage_error("--as needs a library name");
+            if (!value(as)) return usage_error(tr_utf8("--as needs a library name"));
         } else if (args[i] == "--language") {
-            if (!value(language_code)) return usage_error("--language needs a code");
+            if (!value(language_code)) return usage_error(tr_utf8("--language needs a code"));
         } else if (args[i] == "--alphabet") {
-            if (!value(alphabet_file)) return usage_error("--alphabet needs a file");
+            if (!value(alphabet_file)) return usage_error(tr_utf8("--alphabet needs a file"));
         } else if (args[i] == "--words") {
-            if (!value(words_file)) return usage_error("--words needs a word list");
+            if (!value(words_file)) return usage_error(tr_utf8("--words needs a word list"));
         } else {
             libs.push_back(args[i]);
         }
     }
-    if (libs.empty()) return usage_error("check needs at least one library");
+    if (libs.empty()) return usage_error(tr_utf8("check needs at least one library"));
     if (language_code.empty() && (!alphabet_file.empty() || !words_file.empty()))
-        return usage_error("--alphabet and --words are for a language's voice: give --language");
+        return usage_error(
+            tr_utf8("--alphabet and --words are for a language's voice: give --language"));
     // A language's letters: those of the program's table, or of an alphabet file. Its words
     // are keyed by the list's own text (German's FUß as FUß, though it is shown as FUSS).
     std::vector<std::string> letters;
     const Language* known = language_code.empty() ? nullptr : language_find(language_code);
     if (!alphabet_file.empty()) {
-        if (!read_alphabet(alphabet_file, letters)) return error("cannot read " + alphabet_file);
-        if (letters.empty()) return error(alphabet_file + " holds no letter");
+        if (!read_alphabet(alphabet_file, letters))
+            return error(tr_format(tr_utf8("cannot read %s"), alphabet_file.c_str()));
+        if (letters.empty())
+            return error(tr_format(tr_utf8("%s holds no letter"), alphabet_file.c_str()));
     } else if (known) {
         for (uint32_t cp : known->alphabet) {
             std::string letter;
@@ -580,8 +597,9 @@ int cmd_check(const std::vector<std::string>& args) {
         std::string codes;
         for (const Language& k : languages())
             codes += std::string(codes.empty() ? "" : ", ") + k.code;
-        return error("the program does not know the language " + language_code + " (" + codes +
-                     "); give its letters with --alphabet");
+        return error(tr_format(tr_utf8("the program does not know the language %s (%s); give its "
+                                       "letters with --alphabet"),
+                               language_code.c_str(), codes.c_str()));
     }
     int status = 0;
     for (const std::string& path : libs) {
@@ -610,13 +628,14 @@ int cmd_check(const std::vector<std::string>& args) {
             keys = letters;
             if (!word_list_keys(list, keys)) {
                 status = 1;
-                std::printf("%s: cannot read the word list %s (name it with --words)\n",
+                std::printf(tr_utf8("%s: cannot read the word list %s (name it with --words)\n"),
                             path.c_str(), list.c_str());
                 continue;
             }
             keys.insert(keys.end(), std::begin(ALPHABET_PROMPT_KEYS),
                         std::end(ALPHABET_PROMPT_KEYS));
-            whose += " in " + language_code;
+            // TRANSLATORS: a library and the language its words are in ("alphabet.slb in de").
+            whose = tr_format(tr_utf8("%s in %s"), whose.c_str(), language_code.c_str());
         }
         // Each key once, as the program says a letter that is also a word once.
         std::vector<std::string> unique;
@@ -659,15 +678,15 @@ int cmd_play(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--volume") {
             if (i + 1 >= args.size() || !parse_int(args[++i], 0, 100, volume))
-                return usage_error("--volume takes 0 to 100");
+                return usage_error(tr_utf8("--volume takes 0 to 100"));
         } else if (args[i] == "--sound") {
             if (i + 1 >= args.size() || !parse_sound(args[++i], clear))
-                return usage_error("--sound takes speaker or clear");
+                return usage_error(tr_utf8("--sound takes speaker or clear"));
         } else {
             pos.push_back(args[i]);
         }
     }
-    if (pos.size() != 2) return usage_error("play needs LIB KEY");
+    if (pos.size() != 2) return usage_error(tr_utf8("play needs LIB KEY"));
     SlbLibrary lib;
     std::string err = lib.open(pos[0]);
     if (!err.empty()) return error(err);
@@ -683,12 +702,12 @@ int cmd_play(const std::vector<std::string>& args) {
     }
     PlatformConfig cfg;
     cfg.volume = static_cast<int>(volume);
-    if (!platform_begin(cfg)) return error("no sound output could be started");
+    if (!platform_begin(cfg)) return error(tr_utf8("no sound output could be started"));
     // Played the way the program plays it, on the desktop's sound device, without a window.
     std::string why;
     if (!platform_sound_ready(why)) {
         platform_end(1, "no sound");
-        return error("no sound device to play on: " + why);
+        return error(tr_format(tr_utf8("no sound device to play on: %s"), why.c_str()));
     }
     if (clear)
         speaker_play_samples(samples.data(), samples.size(), CLEAR_RATE,
@@ -714,16 +733,18 @@ int cmd_words(const std::vector<std::string>& args) {
             // the locale's language, as the program takes it).
             std::string code = args[i].size() > 10 ? args[i].substr(11) : "";
             if (args[i].size() == 10) {
-                if (i + 1 >= args.size()) return usage_error("--language needs a code");
+                if (i + 1 >= args.size()) return usage_error(tr_utf8("--language needs a code"));
                 code = args[++i];
             }
             if (!language_select(code))
-                return error("the program does not know the language " + code);
+                return error(
+                    tr_format(tr_utf8("the program does not know the language %s"), code.c_str()));
         } else {
             pos.push_back(args[i]);
         }
     }
-    if (pos.empty() || pos.size() > 2) return usage_error("words needs LIST and maybe OUT.slb");
+    if (pos.empty() || pos.size() > 2)
+        return usage_error(tr_utf8("words needs LIST and maybe OUT.slb"));
     const bool english = &language() == &languages()[0];
     // Another language's words that its voice holds are said by the voice, keyed by the
     // list's own text, and its letters by their recordings: neither is made.
@@ -731,9 +752,10 @@ int cmd_words(const std::vector<std::string>& args) {
     if (!english) voice.open(data_find("alphabet.slb"));
     const std::span<const uint8_t> alphabet = language_alphabet();
     const std::string list_path = pos[0], out = pos.size() > 1 ? pos[1] : WORDS_LIBRARY;
-    if (!synth_built()) return error("this build has no speech synthesiser");
+    if (!synth_built()) return error(tr_utf8("this build has no speech synthesiser"));
     WordListFile list;
-    if (!read_word_list(list_path, list)) return error("cannot read the word list " + list_path);
+    if (!read_word_list(list_path, list))
+        return error(tr_format(tr_utf8("cannot read the word list %s"), list_path.c_str()));
     for (const WordListFile::LeftOut& w : list.left_out)
         std::printf(
             tr_utf8("line %d: \"%s\" has a character that cannot be shown; the program leaves it "
@@ -798,7 +820,8 @@ int cmd_words(const std::vector<std::string>& args) {
     }
     std::vector<SlbEntryInfo> info;
     std::string err = slb_write_library(out, entries, &info);
-    if (!err.empty()) return error(err + "; " + out + " was not written");
+    if (!err.empty())
+        return error(tr_format(tr_utf8("%s; %s was not written"), err.c_str(), out.c_str()));
     for (const SlbEntryInfo& e : info)
         std::printf(tr_utf8("%s method %-16s %6zu stored %6zu decoded  %s\n"),
                     padded(e.key, 12).c_str(), method_text(e.method), e.stored_bytes,
@@ -815,7 +838,7 @@ int cmd_words(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     // Its messages in the user's language, as the locale gives it.
     language_select(language_from_locale());
-    if (argc < 2) return usage_error("no command");
+    if (argc < 2) return usage_error(tr_utf8("no command"));
     const std::string cmd = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
     if (cmd == "--help" || cmd == "help") {
@@ -829,5 +852,5 @@ int main(int argc, char** argv) {
     if (cmd == "check") return cmd_check(args);
     if (cmd == "play") return cmd_play(args);
     if (cmd == "words") return cmd_words(args);
-    return usage_error("unknown command " + cmd);
+    return usage_error(tr_format(tr_utf8("unknown command %s"), cmd.c_str()));
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The exit question: a small child presses Esc by accident, so only Y really leaves.
 #include <cctype>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "kit/base/state.hpp"
 #include "kit/base/widgets.hpp"
@@ -11,6 +13,25 @@
 #include "platform/touch.hpp"
 
 textsettingstype saved_text_settings;
+
+std::pair<size_t, size_t> exit_answer_letters(std::string_view question) {
+    // A letter standing as a word of its own: after a space, a slash or a comma (or the start),
+    // and before a space, "=", "/" or the end.
+    auto alone = [&](size_t at) {
+        const bool before =
+            at == 0 || std::string_view(" /,").find(question[at - 1]) != std::string_view::npos;
+        const bool after = at + 1 == question.size() ||
+                           std::string_view(" =/").find(question[at + 1]) != std::string_view::npos;
+        return before && after;
+    };
+    for (size_t n_at = question.size(); n_at-- > 1;) {
+        if (question[n_at] != 'N' || !alone(n_at)) continue;
+        for (size_t y_at = n_at; y_at-- > 0;)
+            if (question[y_at] == 'Y' && alone(y_at)) return {y_at, n_at};
+        break;
+    }
+    return {0, 0};
+}
 
 void confirm_exit() {
     while (kbhit()) getch();
@@ -28,14 +49,22 @@ void confirm_exit() {
     // TRANSLATORS: Y is the key that leaves, whatever the language; any other key stays.
     const char* question = tr("WOULD YOU LIKE TO EXIT ? Y/N");
     outtextxy(max_x / 2, max_y / 2, question);
-    // By touch: the Y and N keys, or, where the question ends as English's does, its "? Y"
-    // and "/N".
+    // By touch: the Y and N keys, and the question's own Y and N: English's "? Y" and "/N",
+    // or, in a language that spells the answers out ("Y = JA, N = NEIN"), each answer's words.
     touch_push();
     touch_pad_chars("YN");
-    if (std::string_view(question).ends_with("? Y/N")) {
-        const int text_right = max_x / 2 + textwidth(question) / 2;
+    const std::string_view text(question);
+    const int text_left = max_x / 2 - textwidth(question) / 2;
+    const int text_right = text_left + textwidth(question);
+    if (text.ends_with("? Y/N")) {
         touch_area(text_right - 48, center_y - 15, text_right - 13, center_y + 10, 'y');
         touch_area(text_right - 12, center_y - 15, center_x + 140, center_y + 10, 'n');
+    } else if (const auto [y_at, n_at] = exit_answer_letters(text); n_at > 0) {
+        auto left_of = [&](size_t at) {
+            return text_left + textwidth(std::string(text.substr(0, at)).c_str());
+        };
+        touch_area(left_of(y_at) - 4, center_y - 15, left_of(n_at) - 1, center_y + 10, 'y');
+        touch_area(left_of(n_at), center_y - 15, center_x + 140, center_y + 10, 'n');
     }
     auto answer = static_cast<signed char>(std::toupper(getch()));
     if (answer != 'Y') {

@@ -2,7 +2,10 @@
 // The framed widgets of the menu and the activities, and the exit question.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
+#include <utility>
 
 // A bevelled frame `width` pixels thick inside the rectangle: bottom and right edges in shade,
 // top and left in light (drawn last); light is left as the drawing colour.
@@ -16,3 +19,6 @@ void draw_text_box(int16_t x, int16_t y, const char* text, int16_t fill, int16_t
 
 // The exit question; it answers through menu_key and last_key.
 void confirm_exit();
+// Where a translated exit question names its answers' letters, Y then N, each standing alone
+// ("AUFHÖREN? Y = JA, N = NEIN"): their offsets, or {0, 0} where it does not.
+std::pair<size_t, size_t> exit_answer_letters(std::string_view question);

@@ -42,7 +42,7 @@ class HeadlessBackend final : public Backend {
     void audio_wake() override {}
     bool has_audio() override { return false; }
     bool audio_ready(std::string& why) override {
-        why = "a headless run has no sound";
+        why = tr_utf8("a headless run has no sound");
         return false;
     }
     void audio_lock() override {}

@@ -78,7 +78,9 @@ bool SdlAudio::wait_open(uint64_t timeout_ms, std::string& why) {
     const bool done = cv_.wait_for(lk, std::chrono::milliseconds(timeout_ms),
                                    [&] { return failed_ || device_ != 0; });
     if (device_ != 0) return true;
-    why = failed_ ? error_ : done ? "no sound device" : "the sound device did not open in time";
+    why = failed_ ? error_
+          : done  ? tr_utf8("no sound device")
+                  : tr_utf8("the sound device did not open in time");
     return false;
 }
 

@@ -65,7 +65,7 @@ class SdlBackend final : public Backend {
         if (!shows_a_window(SDL_GetCurrentVideoDriver())) {
             const char* asked = SDL_getenv("SDL_VIDEODRIVER");
             if (!asked || SDL_strcasecmp(asked, SDL_GetCurrentVideoDriver()) != 0) {
-                error = "no display could be reached";
+                error = tr_utf8("no display could be reached");
                 SDL_QuitSubSystem(SDL_INIT_VIDEO);
                 return false;
             }

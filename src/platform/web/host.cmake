@@ -27,7 +27,19 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodej
 # The page's default files go where a Debian package puts them, in the page's own file system
 # (emscripten's own prefix would be a folder of the build machine's).
 set(CMAKE_INSTALL_FULL_DATADIR /usr/share)
-# A parent's words are said from their own recordings on a page: the speech synthesiser and its
+# A parent's words without a recording are made on a page by a synthesiser module of its own
+# (synth.cmake), from espeak-ng and the resampler built for the page by tools/web-synth into this
+# folder; without it the page says which words are silent. The desktop's synthesiser and its
 # libraries are not there to be had.
+set(LETRAVOX_WEB_SYNTH_DIR "" CACHE PATH "tools/web-synth's output: espeak-ng built for the page")
+set(LETRAVOX_WEB_SYNTH OFF)
+if(LETRAVOX_WEB_SYNTH_DIR AND EXISTS ${LETRAVOX_WEB_SYNTH_DIR}/lib/libespeak-ng.a
+   AND EXISTS ${LETRAVOX_WEB_SYNTH_DIR}/version)
+    set(LETRAVOX_WEB_SYNTH ON)
+    file(STRINGS ${LETRAVOX_WEB_SYNTH_DIR}/version LETRAVOX_WEB_SYNTH_VERSION LIMIT_COUNT 1)
+elseif(LETRAVOX_WEB_SYNTH_DIR)
+    message(WARNING "No synthesiser for the page in ${LETRAVOX_WEB_SYNTH_DIR}: its words without "
+                    "a recording will be silent")
+endif()
 set(LETRAVOX_SYNTH OFF CACHE BOOL "Say a parent's words with the speech synthesiser (espeak-ng)"
     FORCE)

@@ -37,6 +37,31 @@
             leaveFull: 'Leave full screen',
             hide: 'Hide',
             remove: 'Remove',
+            // What the page tells a parent: {0}, {1} ... are filled in.
+            notes: {
+                noStore: 'This browser keeps no files for this page ({0}); files you choose are ' +
+                    'used until the page is closed.',
+                noIndexedDb: 'no IndexedDB',
+                storeRefused: 'IndexedDB refused',
+                keptDropped: 'The {0} kept from an earlier visit is not used, and no longer ' +
+                    'kept: {1}. Choose a good one again.',
+                refusedOwn: '{0} is refused: {1}. It is not kept; the program uses its own.',
+                refusedBefore: '{0} is refused: {1}. It is not kept; the program uses the {2} ' +
+                    'kept before.',
+                notKept: '{0} is used now but could not be kept for the next visit ({1}).',
+                notOurs: '{0} is not one of the program\'s files: name it {1} after what it ' +
+                    'holds.',
+                tooBig: '{0} is too big ({1} MB) to be one.',
+                unreadable: '{0} could not be read ({1}).',
+                notLooked: 'The files could not be looked at: {0}',
+                noStart: 'The program could not start: {0}',
+                stopped: 'The program stopped: {0}',
+                noFull: 'This browser shows no page full screen.',
+                fullRefused: 'Full screen was refused: {0}',
+                missing: '{0} is missing',
+                wholeFolder: '{0} (is the whole folder on the server?)',
+                size: '{0} ({1} KB)',
+            },
         },
         de: {
             title: 'Letravox',
@@ -62,6 +87,32 @@
             leaveFull: 'Vollbild verlassen',
             hide: 'Ausblenden',
             remove: 'Entfernen',
+            notes: {
+                noStore: 'Dieser Browser behält keine Dateien für diese Seite ({0}); gewählte ' +
+                    'Dateien werden verwendet, bis die Seite geschlossen wird.',
+                noIndexedDb: 'kein IndexedDB',
+                storeRefused: 'IndexedDB verweigert',
+                keptDropped: 'Die beim letzten Besuch behaltene Datei {0} wird nicht verwendet ' +
+                    'und nicht mehr behalten: {1}. Wählen Sie erneut eine gültige.',
+                refusedOwn: '{0} wird abgelehnt: {1}. Die Datei wird nicht behalten; das ' +
+                    'Programm verwendet seine eigene.',
+                refusedBefore: '{0} wird abgelehnt: {1}. Die Datei wird nicht behalten; das ' +
+                    'Programm verwendet die zuvor behaltene {2}.',
+                notKept: '{0} wird jetzt verwendet, konnte aber nicht für den nächsten Besuch ' +
+                    'behalten werden ({1}).',
+                notOurs: '{0} ist keine Datei des Programms: Geben Sie ihr je nach Inhalt einen ' +
+                    'dieser Namen: {1}.',
+                tooBig: '{0} ist zu groß ({1} MB), um eine davon zu sein.',
+                unreadable: '{0} konnte nicht gelesen werden ({1}).',
+                notLooked: 'Die Dateien konnten nicht geprüft werden: {0}',
+                noStart: 'Das Programm konnte nicht starten: {0}',
+                stopped: 'Das Programm wurde abgebrochen: {0}',
+                noFull: 'Dieser Browser zeigt keine Seite im Vollbild.',
+                fullRefused: 'Das Vollbild wurde verweigert: {0}',
+                missing: '{0} fehlt',
+                wholeFolder: '{0} (liegt der ganze Ordner auf dem Server?)',
+                size: '{0} ({1} KB)',
+            },
         },
         fr: {
             title: 'Letravox',
@@ -89,6 +140,33 @@
             leaveFull: 'Quitter le plein écran',
             hide: 'Masquer',
             remove: 'Supprimer',
+            notes: {
+                noStore: 'Ce navigateur ne garde aucun fichier pour cette page ({0})\u00a0; les ' +
+                    'fichiers choisis servent jusqu\u2019à la fermeture de la page.',
+                noIndexedDb: 'pas d\u2019IndexedDB',
+                storeRefused: 'IndexedDB a refusé',
+                keptDropped: 'Le fichier {0} gardé d\u2019une visite précédente n\u2019est pas ' +
+                    'utilisé et n\u2019est plus gardé\u00a0: {1}. Choisissez-en de nouveau un ' +
+                    'bon.',
+                refusedOwn: '{0} est refusé\u00a0: {1}. Il n\u2019est pas gardé\u00a0; le ' +
+                    'programme utilise le sien.',
+                refusedBefore: '{0} est refusé\u00a0: {1}. Il n\u2019est pas gardé\u00a0; le ' +
+                    'programme utilise le {2} gardé auparavant.',
+                notKept: '{0} est utilisé maintenant, mais n\u2019a pas pu être gardé pour la ' +
+                    'prochaine visite ({1}).',
+                notOurs: '{0} n\u2019est pas un des fichiers du programme\u00a0: nommez-le {1} ' +
+                    'selon ce qu\u2019il contient.',
+                tooBig: '{0} est trop gros ({1} Mo) pour en être un.',
+                unreadable: '{0} n\u2019a pas pu être lu ({1}).',
+                notLooked: 'Les fichiers n\u2019ont pas pu être examinés\u00a0: {0}',
+                noStart: 'Le programme n\u2019a pas pu démarrer\u00a0: {0}',
+                stopped: 'Le programme s\u2019est arrêté\u00a0: {0}',
+                noFull: 'Ce navigateur n\u2019affiche aucune page en plein écran.',
+                fullRefused: 'Le plein écran a été refusé\u00a0: {0}',
+                missing: '{0} est absent',
+                wholeFolder: '{0} (le dossier entier est-il sur le serveur\u00a0?)',
+                size: '{0} ({1} Ko)',
+            },
         },
         es: {
             title: 'Letravox',
@@ -114,6 +192,31 @@
             leaveFull: 'Salir de la pantalla completa',
             hide: 'Ocultar',
             remove: 'Quitar',
+            notes: {
+                noStore: 'Este navegador no guarda archivos para esta página ({0}); los ' +
+                    'archivos que elija se usan hasta que se cierre la página.',
+                noIndexedDb: 'no hay IndexedDB',
+                storeRefused: 'IndexedDB lo ha rechazado',
+                keptDropped: 'El archivo {0} guardado en una visita anterior no se usa y ya no ' +
+                    'se guarda: {1}. Vuelva a elegir uno válido.',
+                refusedOwn: '{0} se rechaza: {1}. No se guarda; el programa usa el suyo.',
+                refusedBefore: '{0} se rechaza: {1}. No se guarda; el programa usa el {2} ' +
+                    'guardado antes.',
+                notKept: '{0} se usa ahora, pero no se ha podido guardar para la próxima visita ' +
+                    '({1}).',
+                notOurs: '{0} no es uno de los archivos del programa: llámelo {1} según lo que ' +
+                    'contenga.',
+                tooBig: '{0} es demasiado grande ({1} MB) para ser uno de ellos.',
+                unreadable: 'No se ha podido leer {0} ({1}).',
+                notLooked: 'No se han podido examinar los archivos: {0}',
+                noStart: 'El programa no ha podido iniciarse: {0}',
+                stopped: 'El programa se ha detenido: {0}',
+                noFull: 'Este navegador no muestra páginas a pantalla completa.',
+                fullRefused: 'Se ha rechazado la pantalla completa: {0}',
+                missing: 'falta {0}',
+                wholeFolder: '{0} (¿está toda la carpeta en el servidor?)',
+                size: '{0} ({1} KB)',
+            },
         },
         it: {
             title: 'Letravox',
@@ -139,6 +242,32 @@
             leaveFull: 'Esci dallo schermo intero',
             hide: 'Nascondi',
             remove: 'Rimuovi',
+            notes: {
+                noStore: 'Questo browser non conserva file per questa pagina ({0}); i file che ' +
+                    'scegli vengono usati finché la pagina resta aperta.',
+                noIndexedDb: 'IndexedDB assente',
+                storeRefused: 'IndexedDB ha rifiutato',
+                keptDropped: 'Il file {0} conservato da una visita precedente non viene usato e ' +
+                    'non è più conservato: {1}. Scegline di nuovo uno valido.',
+                refusedOwn: '{0} è rifiutato: {1}. Non viene conservato; il programma usa il ' +
+                    'proprio.',
+                refusedBefore: '{0} è rifiutato: {1}. Non viene conservato; il programma usa il ' +
+                    '{2} conservato prima.',
+                notKept: '{0} viene usato ora, ma non è stato possibile conservarlo per la ' +
+                    'prossima visita ({1}).',
+                notOurs: '{0} non è uno dei file del programma: chiamalo {1} secondo il suo ' +
+                    'contenuto.',
+                tooBig: '{0} è troppo grande ({1} MB) per esserlo.',
+                unreadable: 'Non è stato possibile leggere {0} ({1}).',
+                notLooked: 'Non è stato possibile esaminare i file: {0}',
+                noStart: 'Non è stato possibile avviare il programma: {0}',
+                stopped: 'Il programma si è interrotto: {0}',
+                noFull: 'Questo browser non mostra pagine a schermo intero.',
+                fullRefused: 'Lo schermo intero è stato rifiutato: {0}',
+                missing: 'manca {0}',
+                wholeFolder: '{0} (c\u2019è tutta la cartella sul server?)',
+                size: '{0} ({1} KB)',
+            },
         },
         pt: {
             title: 'Letravox',
@@ -164,6 +293,32 @@
             leaveFull: 'Sair do ecrã inteiro',
             hide: 'Ocultar',
             remove: 'Remover',
+            notes: {
+                noStore: 'Este navegador não guarda ficheiros para esta página ({0}); os ' +
+                    'ficheiros que escolher são usados até a página ser fechada.',
+                noIndexedDb: 'sem IndexedDB',
+                storeRefused: 'o IndexedDB recusou',
+                keptDropped: 'O ficheiro {0} guardado numa visita anterior não é usado e deixou ' +
+                    'de ser guardado: {1}. Escolha de novo um válido.',
+                refusedOwn: '{0} foi recusado: {1}. Não é guardado; o programa usa o seu ' +
+                    'próprio.',
+                refusedBefore: '{0} foi recusado: {1}. Não é guardado; o programa usa o {2} ' +
+                    'guardado antes.',
+                notKept: '{0} é usado agora, mas não foi possível guardá-lo para a próxima ' +
+                    'visita ({1}).',
+                notOurs: '{0} não é um dos ficheiros do programa: dê-lhe o nome {1} conforme o ' +
+                    'que contém.',
+                tooBig: '{0} é demasiado grande ({1} MB) para ser um deles.',
+                unreadable: 'Não foi possível ler {0} ({1}).',
+                notLooked: 'Não foi possível examinar os ficheiros: {0}',
+                noStart: 'Não foi possível iniciar o programa: {0}',
+                stopped: 'O programa parou: {0}',
+                noFull: 'Este navegador não mostra páginas em ecrã inteiro.',
+                fullRefused: 'O ecrã inteiro foi recusado: {0}',
+                missing: 'falta {0}',
+                wholeFolder: '{0} (a pasta inteira está no servidor?)',
+                size: '{0} ({1} KB)',
+            },
         },
         nl: {
             title: 'Letravox',
@@ -189,6 +344,32 @@
             leaveFull: 'Volledig scherm verlaten',
             hide: 'Verbergen',
             remove: 'Verwijderen',
+            notes: {
+                noStore: 'Deze browser bewaart geen bestanden voor deze pagina ({0}); gekozen ' +
+                    'bestanden worden gebruikt tot de pagina wordt gesloten.',
+                noIndexedDb: 'geen IndexedDB',
+                storeRefused: 'IndexedDB geweigerd',
+                keptDropped: 'Het bij een eerder bezoek bewaarde {0} wordt niet gebruikt en ' +
+                    'niet langer bewaard: {1}. Kies opnieuw een goed bestand.',
+                refusedOwn: '{0} is geweigerd: {1}. Het wordt niet bewaard; het programma ' +
+                    'gebruikt zijn eigen.',
+                refusedBefore: '{0} is geweigerd: {1}. Het wordt niet bewaard; het programma ' +
+                    'gebruikt het eerder bewaarde {2}.',
+                notKept: '{0} wordt nu gebruikt, maar kon niet voor het volgende bezoek worden ' +
+                    'bewaard ({1}).',
+                notOurs: '{0} is geen van de bestanden van het programma: noem het {1}, naar ' +
+                    'wat het bevat.',
+                tooBig: '{0} is te groot ({1} MB) om er een te zijn.',
+                unreadable: '{0} kon niet worden gelezen ({1}).',
+                notLooked: 'De bestanden konden niet worden bekeken: {0}',
+                noStart: 'Het programma kon niet starten: {0}',
+                stopped: 'Het programma is gestopt: {0}',
+                noFull: 'Deze browser toont geen pagina op volledig scherm.',
+                fullRefused: 'Volledig scherm werd geweigerd: {0}',
+                missing: '{0} ontbreekt',
+                wholeFolder: '{0} (staat de hele map op de server?)',
+                size: '{0} ({1} kB)',
+            },
         },
         sv: {
             title: 'Letravox',
@@ -213,6 +394,30 @@
             leaveFull: 'Lämna helskärm',
             hide: 'Dölj',
             remove: 'Ta bort',
+            notes: {
+                noStore: 'Den här webbläsaren sparar inga filer för den här sidan ({0}); filer ' +
+                    'du väljer används tills sidan stängs.',
+                noIndexedDb: 'ingen IndexedDB',
+                storeRefused: 'IndexedDB vägrade',
+                keptDropped: '{0} som sparades vid ett tidigare besök används inte och sparas ' +
+                    'inte längre: {1}. Välj en fungerande fil igen.',
+                refusedOwn: '{0} avvisas: {1}. Den sparas inte; programmet använder sin egen.',
+                refusedBefore: '{0} avvisas: {1}. Den sparas inte; programmet använder den {2} ' +
+                    'som sparades tidigare.',
+                notKept: '{0} används nu men kunde inte sparas till nästa besök ({1}).',
+                notOurs: '{0} är inte en av programmets filer: ge den namnet {1} efter vad den ' +
+                    'innehåller.',
+                tooBig: '{0} är för stor ({1} MB) för att vara en av dem.',
+                unreadable: '{0} kunde inte läsas ({1}).',
+                notLooked: 'Filerna kunde inte granskas: {0}',
+                noStart: 'Programmet kunde inte starta: {0}',
+                stopped: 'Programmet avbröts: {0}',
+                noFull: 'Den här webbläsaren visar inga sidor i helskärm.',
+                fullRefused: 'Helskärm nekades: {0}',
+                missing: '{0} saknas',
+                wholeFolder: '{0} (finns hela mappen på servern?)',
+                size: '{0} ({1} kB)',
+            },
         },
         da: {
             title: 'Letravox',
@@ -237,6 +442,30 @@
             leaveFull: 'Forlad fuld skærm',
             hide: 'Skjul',
             remove: 'Fjern',
+            notes: {
+                noStore: 'Denne browser gemmer ingen filer for denne side ({0}); filer, du ' +
+                    'vælger, bruges, indtil siden lukkes.',
+                noIndexedDb: 'ingen IndexedDB',
+                storeRefused: 'IndexedDB afviste',
+                keptDropped: '{0}, der blev gemt ved et tidligere besøg, bruges ikke og gemmes ' +
+                    'ikke længere: {1}. Vælg en brugbar fil igen.',
+                refusedOwn: '{0} afvises: {1}. Den gemmes ikke; programmet bruger sin egen.',
+                refusedBefore: '{0} afvises: {1}. Den gemmes ikke; programmet bruger den {2}, ' +
+                    'der blev gemt før.',
+                notKept: '{0} bruges nu, men kunne ikke gemmes til næste besøg ({1}).',
+                notOurs: '{0} er ikke en af programmets filer: giv den navnet {1} efter, hvad ' +
+                    'den indeholder.',
+                tooBig: '{0} er for stor ({1} MB) til at være en af dem.',
+                unreadable: '{0} kunne ikke læses ({1}).',
+                notLooked: 'Filerne kunne ikke undersøges: {0}',
+                noStart: 'Programmet kunne ikke starte: {0}',
+                stopped: 'Programmet stoppede: {0}',
+                noFull: 'Denne browser viser ingen sider i fuld skærm.',
+                fullRefused: 'Fuld skærm blev afvist: {0}',
+                missing: '{0} mangler',
+                wholeFolder: '{0} (ligger hele mappen på serveren?)',
+                size: '{0} ({1} kB)',
+            },
         },
         nb: {
             title: 'Letravox',
@@ -261,6 +490,30 @@
             leaveFull: 'Gå ut av fullskjerm',
             hide: 'Skjul',
             remove: 'Fjern',
+            notes: {
+                noStore: 'Denne nettleseren tar ikke vare på filer for denne siden ({0}); filer ' +
+                    'du velger, brukes til siden lukkes.',
+                noIndexedDb: 'ingen IndexedDB',
+                storeRefused: 'IndexedDB avviste',
+                keptDropped: '{0} som ble tatt vare på ved et tidligere besøk, brukes ikke og ' +
+                    'tas ikke lenger vare på: {1}. Velg en brukbar fil på nytt.',
+                refusedOwn: '{0} avvises: {1}. Den tas ikke vare på; programmet bruker sin egen.',
+                refusedBefore: '{0} avvises: {1}. Den tas ikke vare på; programmet bruker {2} ' +
+                    'som ble tatt vare på før.',
+                notKept: '{0} brukes nå, men kunne ikke tas vare på til neste besøk ({1}).',
+                notOurs: '{0} er ikke en av programmets filer: gi den navnet {1} etter hva den ' +
+                    'inneholder.',
+                tooBig: '{0} er for stor ({1} MB) til å være en av dem.',
+                unreadable: '{0} kunne ikke leses ({1}).',
+                notLooked: 'Filene kunne ikke undersøkes: {0}',
+                noStart: 'Programmet kunne ikke starte: {0}',
+                stopped: 'Programmet stoppet: {0}',
+                noFull: 'Denne nettleseren viser ingen sider i fullskjerm.',
+                fullRefused: 'Fullskjerm ble avvist: {0}',
+                missing: '{0} mangler',
+                wholeFolder: '{0} (ligger hele mappen på serveren?)',
+                size: '{0} ({1} kB)',
+            },
         },
         fi: {
             title: 'Letravox',
@@ -285,6 +538,31 @@
             leaveFull: 'Poistu koko näytöstä',
             hide: 'Piilota',
             remove: 'Poista',
+            notes: {
+                noStore: 'Tämä selain ei säilytä tiedostoja tälle sivulle ({0}); valitsemiasi ' +
+                    'tiedostoja käytetään, kunnes sivu suljetaan.',
+                noIndexedDb: 'ei IndexedDB:tä',
+                storeRefused: 'IndexedDB kieltäytyi',
+                keptDropped: 'Aiemmalla käynnillä säilytettyä tiedostoa {0} ei käytetä eikä ' +
+                    'enää säilytetä: {1}. Valitse kelvollinen tiedosto uudelleen.',
+                refusedOwn: '{0} hylätään: {1}. Sitä ei säilytetä; ohjelma käyttää omaansa.',
+                refusedBefore: '{0} hylätään: {1}. Sitä ei säilytetä; ohjelma käyttää aiemmin ' +
+                    'säilytettyä tiedostoa {2}.',
+                notKept: '{0} on nyt käytössä, mutta sitä ei voitu säilyttää seuraavaa käyntiä ' +
+                    'varten ({1}).',
+                notOurs: '{0} ei ole mikään ohjelman tiedostoista: nimeä se sisältönsä mukaan ' +
+                    'jollakin näistä: {1}.',
+                tooBig: '{0} on liian suuri ({1} Mt) ollakseen sellainen.',
+                unreadable: 'Tiedostoa {0} ei voitu lukea ({1}).',
+                notLooked: 'Tiedostoja ei voitu tarkistaa: {0}',
+                noStart: 'Ohjelmaa ei voitu käynnistää: {0}',
+                stopped: 'Ohjelma pysähtyi: {0}',
+                noFull: 'Tämä selain ei näytä sivuja koko näytöllä.',
+                fullRefused: 'Koko näyttö estettiin: {0}',
+                missing: '{0} puuttuu',
+                wholeFolder: '{0} (onko koko kansio palvelimella?)',
+                size: '{0} ({1} kt)',
+            },
         },
         pl: {
             title: 'Letravox',
@@ -310,6 +588,32 @@
             leaveFull: 'Zamknij pełny ekran',
             hide: 'Ukryj',
             remove: 'Usuń',
+            notes: {
+                noStore: 'Ta przeglądarka nie przechowuje plików dla tej strony ({0}); wybrane ' +
+                    'pliki są używane do zamknięcia strony.',
+                noIndexedDb: 'brak IndexedDB',
+                storeRefused: 'IndexedDB odmówiło',
+                keptDropped: 'Plik {0} zachowany z poprzedniej wizyty nie jest używany i nie ' +
+                    'jest już przechowywany: {1}. Wybierz ponownie poprawny plik.',
+                refusedOwn: 'Plik {0} został odrzucony: {1}. Nie zostanie zachowany; program ' +
+                    'używa własnego.',
+                refusedBefore: 'Plik {0} został odrzucony: {1}. Nie zostanie zachowany; program ' +
+                    'używa wcześniej zachowanego pliku {2}.',
+                notKept: 'Plik {0} jest teraz używany, ale nie udało się go zachować na ' +
+                    'następną wizytę ({1}).',
+                notOurs: '{0} nie jest żadnym z plików programu: nazwij go zależnie od ' +
+                    'zawartości jedną z nazw {1}.',
+                tooBig: 'Plik {0} jest za duży ({1} MB), aby mógł nim być.',
+                unreadable: 'Nie udało się odczytać pliku {0} ({1}).',
+                notLooked: 'Nie udało się sprawdzić plików: {0}',
+                noStart: 'Nie udało się uruchomić programu: {0}',
+                stopped: 'Program został przerwany: {0}',
+                noFull: 'Ta przeglądarka nie wyświetla stron na pełnym ekranie.',
+                fullRefused: 'Odmówiono pełnego ekranu: {0}',
+                missing: 'brak pliku {0}',
+                wholeFolder: '{0} (czy cały folder jest na serwerze?)',
+                size: '{0} ({1} KB)',
+            },
         },
         tr: {
             title: 'Letravox',
@@ -336,12 +640,39 @@
             leaveFull: 'Tam ekrandan çık',
             hide: 'Gizle',
             remove: 'Kaldır',
+            notes: {
+                noStore: 'Bu tarayıcı bu sayfa için dosya saklamıyor ({0}); seçtiğiniz dosyalar ' +
+                    'sayfa kapanana kadar kullanılır.',
+                noIndexedDb: 'IndexedDB yok',
+                storeRefused: 'IndexedDB reddetti',
+                keptDropped: 'Önceki bir ziyaretten saklanan {0} kullanılmıyor ve artık ' +
+                    'saklanmıyor: {1}. Yeniden düzgün bir dosya seçin.',
+                refusedOwn: '{0} reddedildi: {1}. Saklanmıyor; program kendi dosyasını ' +
+                    'kullanıyor.',
+                refusedBefore: '{0} reddedildi: {1}. Saklanmıyor; program daha önce saklanan ' +
+                    '{2} dosyasını kullanıyor.',
+                notKept: '{0} şimdi kullanılıyor, ancak bir sonraki ziyaret için saklanamadı ' +
+                    '({1}).',
+                notOurs: '{0} programın dosyalarından biri değil: içeriğine göre {1} adlarından ' +
+                    'birini verin.',
+                tooBig: '{0} bunlardan biri olmak için çok büyük ({1} MB).',
+                unreadable: '{0} okunamadı ({1}).',
+                notLooked: 'Dosyalar incelenemedi: {0}',
+                noStart: 'Program başlatılamadı: {0}',
+                stopped: 'Program durdu: {0}',
+                noFull: 'Bu tarayıcı hiçbir sayfayı tam ekran göstermiyor.',
+                fullRefused: 'Tam ekran reddedildi: {0}',
+                missing: '{0} eksik',
+                wholeFolder: '{0} (klasörün tamamı sunucuda mı?)',
+                size: '{0} ({1} KB)',
+            },
         },
     };
 
     // The page's words in the language `code` ("en", "de" ...), English for a language with
     // none: the title, the description and the screens' words are set, and the words are
-    // returned for what the page says later (its button's states).
+    // returned for what the page says later (its button's states), with say(key, a, b ...),
+    // the message `key` of the language's notes with a, b ... in place of {0}, {1} ...
     window.letravoxPageWords = function(code) {
         var shown = WORDS[code] ? code : 'en', w = WORDS[shown];
         document.documentElement.lang = shown;
@@ -355,6 +686,11 @@
             if (marked[key]) el.innerHTML = w[key];
             else el.textContent = w[key];
         });
-        return {code: shown, words: w};
+        function say(key) {
+            var args = arguments;
+            var text = w.notes[key] !== undefined ? w.notes[key] : WORDS.en.notes[key];
+            return text.replace(/\{(\d)\}/g, function(all, i) { return String(args[+i + 1]); });
+        }
+        return {code: shown, words: w, say: say};
     };
 })();

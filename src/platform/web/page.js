@@ -32,6 +32,7 @@
         firstPresent: 0,
         lastPaint: 0,
         showMs: 0,         // time spent scaling frames into the view
+        paintRows: 0,      // rows painted into the view, all its frames together
         sleeps: 0,         // times the program gave the page back its thread for a while
         busyMs: 0,         // and the time it kept the thread between those
         idleCount: 0,      // times the program waited for a key with none queued
@@ -95,9 +96,15 @@
     var dataFiles = DATA_FILES.map(function(n) { return langDir + n; });
     if (langDir) dataFiles.push(langDir + 'letravox.mo');
     var clearNames = CLEAR_FILES.map(function(n) { return langDir + n; });
+    // A parent's files are the language's own too, as on a desktop: in its folder of the
+    // parent's (where the program looks for them), and kept in the browser by that path, so
+    // that a German list is used in German only and stays kept while the page speaks another.
+    // English's are at the top, and kept by their names, as before there were languages.
+    var ownDir = USER_DIR + (langDir ? '/' + langDir.slice(0, -1) : '');
 
     // The page's title, description and screens in that language (page-words.js).
-    var words = window.letravoxPageWords(language.code).words;
+    var pageWords = window.letravoxPageWords(language.code);
+    var words = pageWords.words, say = pageWords.say;  // say: the messages for a parent
 
     // ---- Installed and kept for use offline: when served from a web server, the page names its
     // manifest, and the service worker keeps the folder in the browser (service-worker.js); a
@@ -125,7 +132,7 @@
             var s = document.createElement('script');
             s.src = src;
             s.onload = resolve;
-            s.onerror = function() { reject(new Error(src + ' is missing')); };
+            s.onerror = function() { reject(new Error(say('missing', src))); };
             document.head.appendChild(s);
         });
     }
@@ -147,7 +154,7 @@
     function fetchBytes(name) {
         if (fromFile) {
             return loadBundle().then(function(files) {
-                if (!files || !files[name]) throw new Error(name + ' is missing');
+                if (!files || !files[name]) throw new Error(say('missing', name));
                 return decode(files[name]);
             });
         }
@@ -187,8 +194,7 @@
             return fetchBytes(name).then(function(b) { defaults[name] = b; });
         })),
         storeAll().then(function(files) { own = files; }).catch(function(e) {
-            ownNote.textContent = 'This browser keeps no files for this page (' + e.message +
-                                  '); files you choose are used until the page is closed.';
+            ownNote.textContent = say('noStore', e.message);
         }),
     ]).then(function() { return checkKept(); });
 
@@ -209,6 +215,15 @@
                 },
                 print: function(text) { console.log(text); },
                 printErr: function(text) { console.warn(text); },
+            }).then(function(M) {
+                // The checks are the language's: its letters, its voice's words, its texts.
+                var mo = langDir + 'letravox.mo';
+                if (defaults[mo]) {
+                    M.FS.mkdirTree(DEFAULT_DIR + '/' + langDir);
+                    M.FS.writeFile(DEFAULT_DIR + '/' + mo, defaults[mo]);
+                }
+                M.ccall('lvx_web_check_language', 'number', ['string'], [language.code]);
+                return M;
             });
         }
         return checker.then(function(M) {
@@ -224,6 +239,36 @@
             M.FS.unlink(path);
             if (wordsPath) M.FS.unlink(wordsPath);
             return {refused: lines[0], notes: lines.slice(1)};
+        });
+    }
+
+    // The page's synthesiser could not be fetched: which words of the parent's list are silent
+    // now and how to make them on a desktop, once a run (page-synth.js).
+    var synthTold = -1;
+    function synthFailed(e) {
+        if (synthTold === state.runs) return;
+        synthTold = state.runs;
+        console.warn('The speech synthesiser cannot be had: ' + e.message);
+        if (!own['words1.lib']) return;
+        silentNote(own['words1.lib'], own['words.slb']).then(function(text) {
+            if (text) note(text);
+        });
+    }
+    function silentNote(list, words) {
+        return check('words1.lib', list, words).then(function() {
+            return checker;
+        }).then(function(M) {
+            var dir = '/check', path = dir + '/words1.lib', wordsPath = '';
+            M.FS.writeFile(path, list);
+            if (words) {
+                wordsPath = dir + '/words.slb';
+                M.FS.writeFile(wordsPath, words);
+            }
+            var text = M.ccall('lvx_web_silent_words', 'string', ['string', 'string'],
+                               [path, wordsPath]);
+            M.FS.unlink(path);
+            if (wordsPath) M.FS.unlink(wordsPath);
+            return text;
         });
     }
 
@@ -253,8 +298,7 @@
                 return check(name, own[name], name === 'words1.lib' ? own['words.slb'] : null);
             }).then(function(v) {
                 if (!v.refused) return;
-                note('The ' + name + ' kept from an earlier visit is not used, and no longer ' +
-                     'kept: ' + v.refused + '. Choose a good one again.');
+                note(say('keptDropped', name, v.refused));
                 delete own[name];
                 return storeChange(name, null).catch(function() {});
             });
@@ -264,11 +308,11 @@
     // ---- A parent's own files, kept in the browser's IndexedDB by their names.
     function openStore() {
         return new Promise(function(resolve, reject) {
-            if (!window.indexedDB) return reject(new Error('no IndexedDB'));
+            if (!window.indexedDB) return reject(new Error(say('noIndexedDb')));
             var r = indexedDB.open('letravox', 1);
             r.onupgradeneeded = function() { r.result.createObjectStore('files'); };
             r.onsuccess = function() { resolve(r.result); };
-            r.onerror = function() { reject(r.error || new Error('IndexedDB refused')); };
+            r.onerror = function() { reject(r.error || new Error(say('storeRefused'))); };
         });
     }
     function storeAll() {
@@ -279,8 +323,10 @@
                 req.onsuccess = function() {
                     var c = req.result;
                     if (!c) return;
-                    if (c.value instanceof Uint8Array && OWN_FILES.indexOf(c.key) >= 0)
-                        files[c.key] = c.value;
+                    var key = String(c.key), name = key.slice(langDir.length);
+                    if (c.value instanceof Uint8Array && key.indexOf(langDir) === 0 &&
+                        OWN_FILES.indexOf(name) >= 0)
+                        files[name] = c.value;
                     c.continue();
                 };
                 tx.oncomplete = function() { db.close(); resolve(files); };
@@ -292,8 +338,8 @@
         return openStore().then(function(db) {
             return new Promise(function(resolve, reject) {
                 var tx = db.transaction('files', 'readwrite');
-                if (bytes) tx.objectStore('files').put(bytes, name);
-                else tx.objectStore('files').delete(name);
+                if (bytes) tx.objectStore('files').put(bytes, langDir + name);
+                else tx.objectStore('files').delete(langDir + name);
                 tx.oncomplete = function() { db.close(); resolve(); };
                 tx.onerror = function() { db.close(); reject(tx.error); };
             });
@@ -305,7 +351,7 @@
         Object.keys(own).sort().forEach(function(name) {
             var li = document.createElement('li');
             var label = document.createElement('span');
-            label.textContent = name + ' (' + Math.ceil(own[name].length / 1024) + ' KB)';
+            label.textContent = say('size', name, Math.ceil(own[name].length / 1024));
             var forget = document.createElement('button');
             forget.textContent = words.remove;
             forget.className = 'small';
@@ -328,16 +374,15 @@
         var name = f.name.toLowerCase();
         return check(name, bytes, name === 'words1.lib' ? own['words.slb'] : null).then(function(v) {
             if (v.refused) {
-                note(f.name + ' is refused: ' + v.refused + '. It is not kept; the program uses ' +
-                     (own[name] ? 'the ' + name + ' kept before' : 'its own') + '.');
+                note(own[name] ? say('refusedBefore', f.name, v.refused, name)
+                               : say('refusedOwn', f.name, v.refused));
                 return false;
             }
             own[name] = bytes;
             showOwn();
             if (name !== 'words1.lib') v.notes.forEach(note);
             return storeChange(name, bytes).catch(function(e) {
-                note(f.name + ' is used now but could not be kept for the next visit (' +
-                     e.message + ').');
+                note(say('notKept', f.name, e.message));
             }).then(function() { return true; });
         });
     }
@@ -346,12 +391,11 @@
             // The program finds its files by name, without regard to case.
             var name = f.name.toLowerCase();
             if (OWN_FILES.indexOf(name) < 0) {
-                note(f.name + ' is not one of the program\'s files: name it ' +
-                     OWN_FILES.join(', ') + ' after what it holds.');
+                note(say('notOurs', f.name, OWN_FILES.join(', ')));
                 return false;
             }
             if (f.size > MAX_FILE) {
-                note(f.name + ' is too big (' + Math.ceil(f.size / 1048576) + ' MB) to be one.');
+                note(say('tooBig', f.name, Math.ceil(f.size / 1048576)));
                 return false;
             }
             return true;
@@ -369,23 +413,27 @@
                 var name = f.name.toLowerCase();
                 if (kept && (name === 'words1.lib' || name === 'words.slb')) listNews = true;
             }, function(e) {
-                note(f.name + ' could not be read (' + e.message + ').');
+                note(say('unreadable', f.name, e.message));
             });
         }, Promise.resolve()).then(function() {
             // The kept list's news, told now when the list or its recordings are new.
             return showListStatus().then(function(lines) {
                 if (listNews) lines.forEach(note);
             });
-        }).catch(function(e) { note('The files could not be looked at: ' + e); });
+        }).catch(function(e) { note(say('notLooked', e)); });
     });
 
     // ---- The view: the program's screen at the 4:3 shape of its monitor, as large as fits.
     // The view's canvas is the picture at its own size, and the browser scales it with sharp
     // pixels (page.css): a canvas as large as the view cost the browser a quarter of a core
     // more to show each frame of an animation.
+    // The view is desynchronized: its frames go to the browser's compositor as they are
+    // painted, without the page's own rendering of each (its style, layout, paint and
+    // commit), which cost as much again as the frame itself. The program paints each frame
+    // whole in one call, so a frame never shows half painted.
     var screenCanvas = document.createElement('canvas');  // the screen as presented
     var screenCtx = screenCanvas.getContext('2d', {willReadFrequently: true});
-    var viewCtx = view.getContext('2d', {alpha: false});
+    var viewCtx = view.getContext('2d', {alpha: false, desynchronized: true});
     // The screen's canvas is for whoever reads it (a test), so it is brought up to date only
     // then, from the latest frame's bytes; the view, the screen with the mouse cursor, is
     // painted a frame's changed rows at a time.
@@ -421,6 +469,7 @@
         var t0 = performance.now();
         viewCtx.putImageData(seen, 0, 0, 0, first, seen.width, end - first);
         state.paints++;
+        state.paintRows += end - first;
         state.lastPaint = performance.now();
         state.showMs += state.lastPaint - t0;
         if (!state.keyPaint && state.keyPresent) state.keyPaint = state.lastPaint;
@@ -499,6 +548,7 @@
             state.idleCount++;
             state.idleInputs = inputs;
         },
+        synthFailed: synthFailed,
         ended: function(code) {
             state.exitCode = code;
             state.phase = 'ended';
@@ -550,6 +600,7 @@
         if (state.phase === 'failed') return;
         state.phase = 'running';
         state.frames = state.paints = state.idleCount = state.showMs = state.sleeps = 0;
+        state.paintRows = 0;
         state.busyMs = 0;
         state.soundFrames = state.soundPeak = 0;
         state.idleInputs = -1;
@@ -564,12 +615,13 @@
         createLetravox({
             arguments: addressOptions(),
             lvxPage: pageForProgram,
+            lvxSynth: window.letravoxSynth.built ? window.letravoxSynth.make : null,
             instantiateWasm: function(imports, done) {
                 WebAssembly.instantiate(wasmModule, imports).then(function(instance) {
                     done(instance, wasmModule);
                 }, function(e) {
                     state.phase = 'failed';
-                    note('The program could not start: ' + e);
+                    note(say('noStart', e));
                 });
                 return {};
             },
@@ -577,7 +629,7 @@
                 var FS = M.FS;
                 traceDevice(FS);
                 FS.mkdirTree(DEFAULT_DIR);
-                FS.mkdirTree(USER_DIR);
+                FS.mkdirTree(ownDir);
                 if (langDir) FS.mkdirTree(DEFAULT_DIR + '/' + langDir);
                 dataFiles.forEach(function(name) {
                     FS.writeFile(DEFAULT_DIR + '/' + name, defaults[name]);
@@ -592,7 +644,7 @@
                     }
                 });
                 OWN_FILES.forEach(function(name) {
-                    if (own[name]) FS.writeFile(USER_DIR + '/' + name, own[name]);
+                    if (own[name]) FS.writeFile(ownDir + '/' + name, own[name]);
                 });
             }],
             print: function(text) {
@@ -600,7 +652,7 @@
                 if (text.trim()) note(text.trim());
             },
             onAbort: function(what) {
-                note('The program stopped: ' + what);
+                note(say('stopped', what));
                 pageForProgram.ended(-1);
             },
             printErr: function(text) {
@@ -609,7 +661,7 @@
             },
         }).catch(function(e) {
             state.phase = 'failed';
-            note('The program could not start: ' + e);
+            note(say('noStart', e));
         });
     }
 
@@ -637,13 +689,13 @@
             return;
         }
         var root = document.documentElement;
-        if (!root.requestFullscreen) return note('This browser shows no page full screen.');
+        if (!root.requestFullscreen) return note(say('noFull'));
         root.requestFullscreen().then(function() {
             // Where the browser allows, Esc and the system's keys stay with the program; a long
             // press of Esc leaves full screen.
             if (navigator.keyboard && navigator.keyboard.lock)
                 navigator.keyboard.lock().catch(function() {});
-        }).catch(function(e) { note('Full screen was refused: ' + e.message); });
+        }).catch(function(e) { note(say('fullRefused', e.message)); });
     });
 
     loaded.then(function() {
@@ -656,7 +708,7 @@
     }, function(e) {
         state.phase = 'failed';
         go.textContent = words.failed;
-        note(e.message + (fromFile ? '' : ' (is the whole folder on the server?)'));
+        note(fromFile ? e.message : say('wholeFolder', e.message));
     });
     layout();
 })();

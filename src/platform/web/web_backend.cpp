@@ -77,12 +77,13 @@ class WebBackend final : public Backend {
 
     bool open_display(int w, int h, std::string& error) override {
         if (!lvx_web_open(w, h)) {
-            error = "the page has no canvas";
+            error = tr_utf8("the page has no canvas");
             return false;
         }
         w_ = w;
         h_ = h;
         page_seen_.clear();  // the page's canvas is new
+        screen_px_.clear();
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, on_key);
         open_ = true;
         lvx_web_touch_open();
@@ -255,7 +256,10 @@ class WebBackend final : public Backend {
                             l.pad.w, l.pad.h, l.picture.x, l.picture.y, l.picture.w, l.picture.h);
     }
 
-    // The screen as the page's RGBA pixels, with and without the mouse cursor.
+    // The screen as the page's RGBA pixels, with and without the mouse cursor. Only the rows
+    // that may have changed are made afresh: the screen's changed rows, and those of the
+    // cursor where it was and where it is (a burst of the keyboard banger changes a few rows
+    // a frame, at more than 40 frames a second).
     void show_frame() {
         place_pad();
         if (!frame_due_ || g_screen.px.empty()) return;
@@ -265,14 +269,47 @@ class WebBackend final : public Backend {
             uint32_t c = kPalette[shown_colour(g_screen, static_cast<uint8_t>(v))];
             lut[v] = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
         }
-        const size_t n = g_screen.px.size();
-        screen_rgba_.resize(n);
-        for (size_t i = 0; i < n; ++i) screen_rgba_[i] = lut[g_screen.px[i] & 15];
+        const size_t n = g_screen.px.size(), row = static_cast<size_t>(w_);
+        // A new size or palette (the background colour) changes every row.
+        const bool all = screen_px_.size() != n || std::memcmp(lut, lut_, sizeof lut) != 0;
+        std::memcpy(lut_, lut, sizeof lut);
+        if (all) {
+            screen_px_.assign(n, 0);
+            screen_rgba_.resize(n);
+            seen_rgba_.resize(n);
+        }
+        row_new_.assign(static_cast<size_t>(h_), 0);
+        for (int y = 0; y < h_; ++y) {
+            const size_t at = static_cast<size_t>(y) * row;
+            if (!all && std::memcmp(&g_screen.px[at], &screen_px_[at], row) == 0) continue;
+            row_new_[static_cast<size_t>(y)] = 1;
+            std::memcpy(&screen_px_[at], &g_screen.px[at], row);
+            for (size_t i = at; i < at + row; ++i) screen_rgba_[i] = lut[screen_px_[i] & 15];
+        }
+        // The cursor's rows, where it was and where it is, are made afresh under it.
+        int cx = 0, cy = 0;
+        const bool cursor = mouse_cursor_at(cx, cy);
+        auto cursor_rows = [&](int top) {
+            for (int y = std::max(top, 0); y < std::min(top + 16, h_); ++y)
+                row_new_[static_cast<size_t>(y)] = 1;
+        };
+        if (cursor_shown_) cursor_rows(cursor_y_);
+        if (cursor) cursor_rows(cy);
+        cursor_shown_ = cursor;
+        cursor_y_ = cy;
+        for (int y = 0; y < h_; ++y) {
+            if (!row_new_[static_cast<size_t>(y)]) continue;
+            const auto at = static_cast<ptrdiff_t>(static_cast<size_t>(y) * row);
+            std::copy(screen_rgba_.begin() + at, screen_rgba_.begin() + at + w_,
+                      seen_rgba_.begin() + at);
+        }
         // The cursor's masks turn the colour bits of a pixel off, or over, whatever their
         // order; what they clear of the opacity is put back.
-        seen_rgba_ = screen_rgba_;
         mouse_draw_cursor(seen_rgba_, w_, h_);
-        for (uint32_t& p : seen_rgba_) p |= 0xFF000000u;
+        if (cursor)
+            for (int y = std::max(cy, 0); y < std::min(cy + 16, h_); ++y)
+                for (size_t i = static_cast<size_t>(y) * row; i < (y + 1) * row; ++i)
+                    seen_rgba_[i] |= 0xFF000000u;
         // The page repaints only the rows that changed: a letter or a word changes a few.
         int first = 0, end = 0;
         changed_rows(first, end);
@@ -281,8 +318,8 @@ class WebBackend final : public Backend {
     }
 
     // The rows from `first` to `end` - 1 hold every pixel seen that the page's last frame
-    // does not; the page's copy is brought up to date. (The screen itself the page reads
-    // whole, when asked for it.)
+    // does not; the page's copy is brought up to date. Only rows made afresh can differ.
+    // (The screen itself the page reads whole, when asked for it.)
     void changed_rows(int& first, int& end) {
         const size_t row = static_cast<size_t>(w_);
         if (page_seen_.size() != seen_rgba_.size()) {
@@ -294,6 +331,7 @@ class WebBackend final : public Backend {
         first = h_;
         end = 0;
         for (int y = 0; y < h_; ++y) {
+            if (!row_new_[static_cast<size_t>(y)]) continue;
             const size_t at = static_cast<size_t>(y) * row;
             if (std::memcmp(&seen_rgba_[at], &page_seen_[at], row * 4) != 0) {
                 first = std::min(first, y);
@@ -353,7 +391,12 @@ class WebBackend final : public Backend {
     int w_ = 640, h_ = 350;
     bool frame_due_ = false;
     std::vector<uint32_t> screen_rgba_, seen_rgba_;  // each pixel's bytes R, G, B, A
-    std::vector<uint32_t> page_seen_;                // what the page shows
+    std::vector<uint8_t> screen_px_;                 // the screen they were made from
+    uint32_t lut_[16] = {};                          // in these colours
+    std::vector<uint8_t> row_new_;                   // rows made afresh for this frame
+    bool cursor_shown_ = false;                      // the cursor they were made with
+    int cursor_y_ = 0;
+    std::vector<uint32_t> page_seen_;  // what the page shows
     std::vector<Key> pending_keys_;
     std::vector<Pointer> pending_pointer_;
     Pointer pointer_{0, 0, 0};  // the latest the page told of

@@ -109,6 +109,47 @@ mergeInto(LibraryManager.library, {
         Module['lvxPage'].idle(inputs);
     },
 
+    // The page's synthesiser (page-synth.js, web_synth.cpp): the program waits, as in a sleep,
+    // while the page fetches it and makes the word; what it made is copied into memory of the
+    // program's, which the program frees. A failure is also the page's to tell (lvxPage.synthFailed).
+    lvx_web_synth__deps: ['$LvxWeb', 'malloc'],
+    lvx_web_synth: function(text, voice, wantClear, bitsOut, nbitsOut, clearOut, nclearOut,
+                            err, errSize) {
+        var page = Module['lvxPage'];
+        // Counted as a sleep of the program's, once (it is called again as the program resumes).
+        if (Asyncify.state === Asyncify.State.Normal && page) page.slept();
+        return Asyncify.handleSleep(function(wakeUp) {
+            var make = Module['lvxSynth'];
+            function copy(bytes, ptrOut, countOut, count) {
+                var p = bytes.length ? _malloc(bytes.length) : 0;
+                if (p) HEAPU8.set(bytes, p);
+                HEAP32[ptrOut >> 2] = p;
+                HEAP32[countOut >> 2] = count;
+            }
+            var said = make ? make(UTF8ToString(text), UTF8ToString(voice), wantClear !== 0)
+                            : Promise.reject(new Error('this page has no speech synthesiser'));
+            said.then(function(r) {
+                copy(r.bits, bitsOut, nbitsOut, r.bits.length);
+                if (r.clear) {
+                    copy(new Uint8Array(r.clear.buffer, r.clear.byteOffset, r.clear.byteLength),
+                         clearOut, nclearOut, r.clear.length);
+                }
+                LvxWeb.post(function() {
+                    if (page) page.woke();
+                    wakeUp(1);
+                });
+            }, function(e) {
+                stringToUTF8('the speech synthesiser cannot be had here (' + e.message + ')',
+                             err, errSize);
+                if (page && page.synthFailed) page.synthFailed(e);
+                LvxWeb.post(function() {
+                    if (page) page.woke();
+                    wakeUp(0);
+                });
+            });
+        });
+    },
+
     lvx_web_ended: function(code) {
         Module['lvxPage'].ended(code);
     },
