@@ -12,28 +12,10 @@ build=$(cd "${1:?build folder}" && pwd)
 display=${2:-160}
 wm=${3:-}
 work=$(mktemp -d /tmp/letravox-take-XXXXXX)
-mkdir -p "$work/home" "$work/run" "$work/data"
-chmod 700 "$work/run"
-export HOME="$work/home" PULSE_RUNTIME_PATH="$work/run" XDG_RUNTIME_DIR="$work/run"
-export PULSE_SERVER="unix:$work/run/native"
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --log-target=file:"$work/pulse.log" \
-    -L "module-native-protocol-unix socket=$work/run/native" \
-    -L "module-null-sink sink_name=out rate=48000" -L "module-null-sink sink_name=mic rate=48000" &
-pids+=($!)
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pactl set-default-sink out
+# shellcheck source=bench/lib/window-sound.sh
+. "$(dirname "$0")/../lib/window-sound.sh"
+window_sound_begin "$work" "$display" -L "module-null-sink sink_name=mic rate=48000"
 pactl set-default-source mic.monitor
-export DISPLAY=":$display"
-sleep 0.5
 if [ "$wm" = openbox ]; then openbox >/dev/null 2>&1 & pids+=($!); sleep 1; fi
 # The word: espeak-ng's "A", with a breath before and the silence after.
 espeak-ng -s 120 -w "$work/word.wav" "ay"

@@ -33,28 +33,9 @@ if [ -n "$language" ]; then
     presses=${3:-$((2 * $(grep -cv '^#' "$letters") + 2))}
 fi
 work=$(mktemp -d /tmp/letravox-heard-XXXXXX)
-mkdir -p "$work/home" "$work/run" "$work/data"
-chmod 700 "$work/run"
-export HOME="$work/home" PULSE_RUNTIME_PATH="$work/run" XDG_RUNTIME_DIR="$work/run"
-export PULSE_SERVER="unix:$work/run/native"
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    if [ -n "${KEEP:-}" ]; then echo "kept: $work"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --log-target=file:"$work/pulse.log" \
-    -L "module-native-protocol-unix socket=$work/run/native" \
-    -L "module-null-sink sink_name=out rate=48000" &
-pids+=($!)
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pactl set-default-sink out
-export DISPLAY=":$display"
-sleep 0.5
+# shellcheck source=bench/lib/window-sound.sh
+. "$here/../lib/window-sound.sh"
+window_sound_begin "$work" "$display"
 openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1

@@ -108,12 +108,7 @@ void fly_out() {
 }  // namespace
 
 void see_and_spell() {
-    touch_pad(TOUCH_LETTERS | TOUCH_SPACE);
-    if (voice_on == 1) speech_open("alphabet.slb");
-    clearviewport();
-    last_key = 'A';
-    current_letter = 'A';
-    load_words();  // its message, if any, stays up until the first turn ends
+    start_word_activity();
     // The first word shown is one of words 1 to 4 (5 on the rare top draw), or the next word
     // after it that the list has.
     word_index = static_cast<int16_t>(rand_scaled(4));

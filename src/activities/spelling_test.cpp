@@ -159,12 +159,7 @@ void spell_letters(const char* word, int n, int16_t x0) {
 }  // namespace
 
 void spelling_test() {
-    touch_pad(TOUCH_LETTERS | TOUCH_SPACE);
-    if (voice_on == 1) speech_open("alphabet.slb");
-    clearviewport();
-    last_key = 'A';
-    current_letter = 'A';
-    load_words();  // its message, if any, stays up until the first turn ends
+    start_word_activity();
     miss_count = 0;
     // Starting at word 0 to 4, the first word is one of words 1 to 5 (6 on the rare top draw).
     word_index = static_cast<int16_t>(rand_scaled(5));

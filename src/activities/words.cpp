@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the two word activities share: the saying of a word by its own text, the naming of a
-// letter as they spell it, and their screen head.
+// What the two word activities share: their opening, the saying of a word by its own text, the
+// naming of a letter as they spell it, and their screen head.
 #include "activities/words.hpp"
 
 #include <strings.h>
@@ -15,6 +15,7 @@
 #include "platform/cp437.hpp"
 #include "platform/graphics.hpp"
 #include "platform/language.hpp"
+#include "platform/touch.hpp"
 #include "speech/speech.hpp"
 #include "speech/word_voice.hpp"
 
@@ -72,6 +73,15 @@ void load_words() {
     if (last_word_slot() >= 0 && !words_library_problem().empty())
         // TRANSLATORS: file names stay as they are.
         show_word_list_message(tr("CAN NOT READ WORDS.SLB FILE  "));
+}
+
+void start_word_activity() {
+    touch_pad(TOUCH_LETTERS | TOUCH_SPACE);
+    if (voice_on == 1) speech_open("alphabet.slb");
+    clearviewport();
+    last_key = 'A';
+    current_letter = 'A';
+    load_words();  // its message, if any, stays up until the first turn ends
 }
 
 void draw_word_screen(const char* title) {

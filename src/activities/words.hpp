@@ -14,6 +14,11 @@ bool say_word_letter();
 // the parent's words.slb cannot be read in full, at the same place.
 void load_words();
 
+// How both word activities begin: the touch pad's letters and space, the alphabet's recordings
+// when the voice is on, a clear screen, A as the last key and the letter, and the word list
+// loaded (load_words).
+void start_word_activity();
+
 // The screen head of the two word activities: the frame, the title, a rule under it and one
 // above the footer line; the play area is left as the viewport.
 void draw_word_screen(const char* title);

@@ -68,29 +68,11 @@ bool is_letter(uint8_t code) {
 }
 
 std::string to_utf8(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (!c) break;
-        cp437::append_utf8(unicode(c), out);
-    }
-    return out;
+    return cp437::to_utf8_by(text, unicode);
 }
 
 std::string from_utf8(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size();) {
-        uint32_t cp = 0;
-        const size_t n = cp437::utf8_decode(text, i, cp);
-        const int code = n ? from_unicode(cp) : -1;
-        if (code > 0) {
-            out += static_cast<char>(code);
-            i += n;
-        } else {
-            out += text[i];
-            i += 1;
-        }
-    }
-    return out;
+    return cp437::from_utf8_by(text, from_unicode);
 }
 
 }  // namespace charset

@@ -104,14 +104,21 @@ inline void append_utf8(uint32_t cp, std::string& out) {
     }
 }
 
-// Text in the PC character set as UTF-8 (code 0 ends it).
-inline std::string to_utf8(const std::string& text) {
+// Text in one-byte codes as UTF-8, each code shown as `unicode_of` says (code 0 ends it): the
+// PC character set's way, and the program's set's with its added letters.
+template <typename UnicodeOf>
+std::string to_utf8_by(const std::string& text, UnicodeOf unicode_of) {
     std::string out;
     for (unsigned char c : text) {
         if (!c) break;
-        append_utf8(c < 0x80 ? c : unicode[c], out);
+        append_utf8(unicode_of(c), out);
     }
     return out;
+}
+
+// Text in the PC character set as UTF-8 (code 0 ends it).
+inline std::string to_utf8(const std::string& text) {
+    return to_utf8_by(text, [](unsigned char c) -> uint32_t { return c < 0x80 ? c : unicode[c]; });
 }
 
 // One character of UTF-8 at s[i], strictly: no overlong forms, no surrogates, nothing past
@@ -136,14 +143,15 @@ inline size_t utf8_decode(const std::string& s, size_t i, uint32_t& cp) {
     return len;
 }
 
-// UTF-8 text in the PC character set: each character by its code; bytes that are not UTF-8, or
-// a character that the set lacks, are kept as they are.
-inline std::string from_utf8(const std::string& text) {
+// UTF-8 text in one-byte codes, each character by the code `code_of` gives it (-1: none);
+// bytes that are not UTF-8, or a character without a code, are kept as they are.
+template <typename CodeOf>
+std::string from_utf8_by(const std::string& text, CodeOf code_of) {
     std::string out;
     for (size_t i = 0; i < text.size();) {
         uint32_t cp = 0;
         const size_t n = utf8_decode(text, i, cp);
-        const int code = n ? from_unicode(cp) : -1;
+        const int code = n ? code_of(cp) : -1;
         if (code > 0) {
             out += static_cast<char>(code);
             i += n;
@@ -153,6 +161,12 @@ inline std::string from_utf8(const std::string& text) {
         }
     }
     return out;
+}
+
+// UTF-8 text in the PC character set: each character by its code; bytes that are not UTF-8, or
+// a character that the set lacks, are kept as they are.
+inline std::string from_utf8(const std::string& text) {
+    return from_utf8_by(text, from_unicode);
 }
 
 }  // namespace cp437

@@ -36,14 +36,6 @@ void tell_once(const std::string& library, const std::string& companion,
                 {{"library", library}, {"companion", companion}, {"problem", problem}});
 }
 
-#if LETRAVOX_SYNTH
-
-ClearCompanion g_companion;
-bool g_looked = false;  // for the open library
-std::string g_path, g_problem;
-
-#endif
-
 }  // namespace
 
 void speech_set_sound(SpeechSound sound) {
@@ -55,6 +47,84 @@ SpeechSound speech_sound() {
 }
 
 #if LETRAVOX_SYNTH
+
+namespace {
+using Companion = ClearCompanion;  // decoded here, by libsndfile
+}  // namespace
+
+#elif LETRAVOX_CLEAR_DECODED
+
+// A build without a decoder of its own (a web page, whose browser decodes): each companion
+// comes decoded beside it, its samples in COMPANION.pcm (floats at CLEAR_RATE), and its index
+// is read from the companion's own bytes. A companion without them is one that could not be
+// decoded.
+namespace {
+
+bool read_whole(const std::string& path, std::string& out) {
+    const int fd = data_open(path);
+    if (fd < 0) return false;
+    out.clear();
+    char buf[65536];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    return true;
+}
+
+struct DecodedCompanion {
+    std::vector<ClearIndexEntry> entries;
+    std::vector<float> samples;
+
+    std::string open(const std::string& path) {
+        close();
+        std::string bytes, pcm, comment;
+        if (!read_whole(path, bytes))
+            return tr_format(tr_utf8("cannot open %s: %s"), path.c_str(), std::strerror(errno));
+        std::string problem = clear_ogg_comment(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                bytes.size(), comment);
+        if (!problem.empty()) return path + ": " + problem;
+        if (!read_whole(path + ".pcm", pcm))
+            return tr_format(tr_utf8("%s: the browser could not decode it"), path.c_str());
+        samples.resize(pcm.size() / sizeof(float));
+        std::memcpy(samples.data(), pcm.data(), samples.size() * sizeof(float));
+        problem = clear_index_parse(comment, samples.size(), entries);
+        return problem.empty() ? "" : path + ": " + problem;
+    }
+
+    void close() {
+        entries = {};
+        samples = {};
+    }
+
+    std::string read(const std::string& key, size_t nbytes, std::vector<float>& out) const {
+        out.clear();
+        const ClearIndexEntry* e = clear_index_find(entries, key);
+        if (!e) return tr_format(tr_utf8("no clear sound of %s"), key.c_str());
+        if (e->nbytes != nbytes)
+            return tr_format(tr_utf8("the clear sound of %s is not its recording's length"),
+                             key.c_str());
+        out.assign(samples.begin() + static_cast<ptrdiff_t>(e->offset),
+                   samples.begin() + static_cast<ptrdiff_t>(e->offset + e->frames));
+        for (float& v : out) v = std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
+        return "";
+    }
+};
+
+using Companion = DecodedCompanion;
+
+}  // namespace
+
+#endif
+
+#if LETRAVOX_SYNTH || LETRAVOX_CLEAR_DECODED
+
+// Either kind of companion is opened, read and told of alike.
+namespace {
+
+Companion g_companion;
+bool g_looked = false;  // for the open library
+std::string g_path, g_problem;
+
+}  // namespace
 
 void speech_clear_forget() {
     g_companion.close();
@@ -90,114 +160,7 @@ void speech_clear_load_from(const std::string& library_path, const std::string& 
     if (g_sound != SpeechSound::clear) return;
     // A parent's words are said now and then: the companion is opened for each.
     const std::string path = clear_companion_path(library_path);
-    ClearCompanion companion;
-    std::string problem = companion.open(path);
-    if (problem.empty()) {
-        problem = companion.read(key, nbytes, slb_clear_samples);
-        if (!problem.empty()) problem = path + ": " + problem;
-    }
-    if (!problem.empty()) {
-        slb_clear_samples.clear();
-        const size_t slash = library_path.rfind('/');
-        tell_once(slash == std::string::npos ? library_path : library_path.substr(slash + 1), path,
-                  problem);
-    }
-}
-
-#elif LETRAVOX_CLEAR_DECODED
-
-// A build without a decoder of its own (a web page, whose browser decodes): each companion
-// comes decoded beside it, its samples in COMPANION.pcm (floats at CLEAR_RATE), and its index
-// is read from the companion's own bytes. A companion without them is one that could not be
-// decoded.
-namespace {
-
-bool read_whole(const std::string& path, std::string& out) {
-    const int fd = data_open(path);
-    if (fd < 0) return false;
-    out.clear();
-    char buf[65536];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
-    ::close(fd);
-    return true;
-}
-
-struct DecodedCompanion {
-    std::vector<ClearIndexEntry> entries;
-    std::vector<float> samples;
-
-    std::string open(const std::string& path) {
-        entries.clear();
-        samples.clear();
-        std::string bytes, pcm, comment;
-        if (!read_whole(path, bytes))
-            return tr_format(tr_utf8("cannot open %s: %s"), path.c_str(), std::strerror(errno));
-        std::string problem = clear_ogg_comment(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                                bytes.size(), comment);
-        if (!problem.empty()) return path + ": " + problem;
-        if (!read_whole(path + ".pcm", pcm))
-            return tr_format(tr_utf8("%s: the browser could not decode it"), path.c_str());
-        samples.resize(pcm.size() / sizeof(float));
-        std::memcpy(samples.data(), pcm.data(), samples.size() * sizeof(float));
-        problem = clear_index_parse(comment, samples.size(), entries);
-        return problem.empty() ? "" : path + ": " + problem;
-    }
-
-    std::string read(const std::string& key, size_t nbytes, std::vector<float>& out) const {
-        out.clear();
-        const ClearIndexEntry* e = clear_index_find(entries, key);
-        if (!e) return tr_format(tr_utf8("no clear sound of %s"), key.c_str());
-        if (e->nbytes != nbytes)
-            return tr_format(tr_utf8("the clear sound of %s is not its recording's length"),
-                             key.c_str());
-        out.assign(samples.begin() + static_cast<ptrdiff_t>(e->offset),
-                   samples.begin() + static_cast<ptrdiff_t>(e->offset + e->frames));
-        for (float& v : out) v = std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
-        return "";
-    }
-};
-
-DecodedCompanion g_decoded;
-bool g_decoded_looked = false;
-std::string g_decoded_path, g_decoded_problem;
-
-}  // namespace
-
-void speech_clear_forget() {
-    g_decoded = {};
-    g_decoded_looked = false;
-    g_decoded_path.clear();
-    g_decoded_problem.clear();
-}
-
-void speech_clear_load(const char* key) {
-    slb_clear_samples.clear();
-    if (g_sound != SpeechSound::clear || !key) return;
-    const std::string library = speech_library_name();
-    if (!g_decoded_looked) {
-        g_decoded_looked = true;
-        const std::string found = data_find(library);
-        g_decoded_path =
-            found.empty() ? clear_companion_name(library) : clear_companion_path(found);
-        g_decoded_problem = g_decoded.open(g_decoded_path);
-    }
-    std::string problem = g_decoded_problem;
-    if (problem.empty()) {
-        problem = g_decoded.read(key, slb_params.play_length, slb_clear_samples);
-        if (!problem.empty()) problem = g_decoded_path + ": " + problem;
-    }
-    if (!problem.empty()) {
-        slb_clear_samples.clear();
-        tell_once(library, g_decoded_path, problem);
-    }
-}
-
-void speech_clear_load_from(const std::string& library_path, const std::string& key,
-                            size_t nbytes) {
-    slb_clear_samples.clear();
-    if (g_sound != SpeechSound::clear) return;
-    const std::string path = clear_companion_path(library_path);
-    DecodedCompanion companion;
+    Companion companion;
     std::string problem = companion.open(path);
     if (problem.empty()) {
         problem = companion.read(key, nbytes, slb_clear_samples);

@@ -75,6 +75,11 @@ size_t trim_quiet(std::vector<float>& x, float level, double keep_before_s, doub
     return first;
 }
 
+// A comparator with hysteresis: high above h, low below -h, and as it was between.
+bool schmitt(bool level, float x, float h) {
+    return x > h ? true : x < -h ? false : level;
+}
+
 std::vector<uint8_t> pack_bits(const std::vector<bool>& b) {
     std::vector<uint8_t> out((b.size() + 7) / 8, 0);
     for (size_t i = 0; i < b.size(); ++i)
@@ -226,13 +231,7 @@ std::vector<uint8_t> one_bit_from_samples(const std::vector<float>& x, const Con
             break;
         case OneBitMethod::schmitt: {
             const float h = static_cast<float>(opt.hysteresis) * peak;
-            for (size_t i = 0; i < x.size(); ++i) {
-                if (x[i] > h)
-                    level = true;
-                else if (x[i] < -h)
-                    level = false;
-                bits[i] = level;
-            }
+            for (size_t i = 0; i < x.size(); ++i) bits[i] = level = schmitt(level, x[i], h);
             break;
         }
         case OneBitMethod::sigma_delta: {
@@ -257,12 +256,7 @@ std::vector<uint8_t> one_bit_from_samples(const std::vector<float>& x, const Con
             for (size_t i = 0; i < x.size(); ++i) {
                 float a = std::fabs(x[i]);
                 env = a > env ? a : env * release;
-                const float h = std::max(floor_h, 0.1f * env);
-                if (x[i] > h)
-                    level = true;
-                else if (x[i] < -h)
-                    level = false;
-                bits[i] = level;
+                bits[i] = level = schmitt(level, x[i], std::max(floor_h, 0.1f * env));
             }
             break;
         }

@@ -13,6 +13,7 @@
 #include "platform/internal.hpp"
 #include "platform/mouse.hpp"
 #include "platform/platform.hpp"
+#include "support/screen.hpp"
 
 namespace {
 
@@ -37,10 +38,7 @@ class MouseLayer : public ::testing::Test {
         cfg.keys = keys;
         ASSERT_TRUE(platform_begin(cfg));
         begun_ = true;
-        registerfarbgidriver(EGAVGA_driver_far);
-        int driver = EGA, mode = EGAHI;
-        initgraph(&driver, &mode, "");
-        ASSERT_EQ(graphresult(), grOk);
+        ASSERT_EQ(testsupport::open_graphics(), grOk);
         g_calls.clear();
         mouse_x = mouse_y = mouse_buttons = mouse_event = 0;
     }

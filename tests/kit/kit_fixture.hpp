@@ -18,6 +18,7 @@
 #include "platform/platform.hpp"
 #include "shell/shell.hpp"
 #include "support/headless_run.hpp"
+#include "support/screen.hpp"
 
 namespace kittest {
 
@@ -36,15 +37,7 @@ class KitRun : public ::testing::Test {
         cfg.data_dir = std::string(LETRAVOX_BUILD_DIR) + "/data";
         ASSERT_TRUE(platform_begin(cfg));
         begun_ = true;
-        registerfarbgidriver(CGA_driver_far);
-        registerfarbgidriver(EGAVGA_driver_far);
-        registerfarbgidriver(Herc_driver_far);
-        registerfarbgifont(triplex_font_far);
-        init_graphics();  // as start-up does: VGA runs as EGA, MCGA as CGA
-        max_x = static_cast<int16_t>(getmaxx());
-        max_y = static_cast<int16_t>(getmaxy());
-        center_x = max_x / 2;
-        center_y = max_y / 2;
+        testsupport::open_graphics_as_start_up();
         voice_on = 1;
         reward_on = 1;
         last_key = 0;

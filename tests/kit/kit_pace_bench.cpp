@@ -12,6 +12,7 @@
 #include "platform/graphics.hpp"
 #include "platform/platform.hpp"
 #include "shell/shell.hpp"
+#include "support/screen.hpp"
 
 namespace {
 
@@ -20,15 +21,7 @@ bool open_screen(const std::string& display) {
     cfg.headless = true;
     cfg.display = display;
     if (!platform_begin(cfg)) return false;
-    registerfarbgidriver(CGA_driver_far);
-    registerfarbgidriver(EGAVGA_driver_far);
-    registerfarbgidriver(Herc_driver_far);
-    registerfarbgifont(triplex_font_far);
-    init_graphics();  // as start-up does: VGA runs as EGA, MCGA as CGA
-    max_x = static_cast<int16_t>(getmaxx());
-    max_y = static_cast<int16_t>(getmaxy());
-    center_x = max_x / 2;
-    center_y = max_y / 2;
+    testsupport::open_graphics_as_start_up();
     voice_on = -2;  // silent: the pace is the same, and no speech library is needed
     reward_on = 1;
     last_key = 0;

@@ -21,10 +21,11 @@
 #include "platform/graphics.hpp"
 #include "platform/internal.hpp"
 #include "platform/platform.hpp"
+#include "support/screen.hpp"
 
 namespace {
 
-using Pixels = std::set<std::pair<int, int>>;
+using testsupport::Pixels;
 
 struct Box {
     int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
@@ -97,11 +98,7 @@ class AddedLetters : public testing::Test {
         PlatformConfig cfg;
         cfg.headless = true;
         ASSERT_TRUE(platform_begin(cfg));
-        registerfarbgidriver(EGAVGA_driver_far);
-        registerfarbgifont(triplex_font_far);
-        int driver = EGA, mode = EGAHI;
-        initgraph(&driver, &mode, "");
-        ASSERT_EQ(graphresult(), grOk);
+        ASSERT_EQ(testsupport::open_graphics(), grOk);
     }
     void TearDown() override {
         charset::select_pc();
@@ -123,18 +120,7 @@ class AddedLetters : public testing::Test {
 
     // The pixels a text lights, drawn from its top left at (x, 100).
     static Pixels drawn(const std::string& text, int font, int size, int x = 100) {
-        setviewport(0, 0, getmaxx(), getmaxy(), 1);
-        clearviewport();
-        setcolor(15);
-        settextjustify(LEFT_TEXT, TOP_TEXT);
-        settextstyle(font, 0, size);
-        outtextxy(x, 100, text.c_str());
-        Pixels p;
-        for (int y = 0; y < plat::g_screen.h; ++y)
-            for (int x2 = 0; x2 < plat::g_screen.w; ++x2)
-                if (plat::g_screen.px[static_cast<size_t>(y) * plat::g_screen.w + x2])
-                    p.insert({x2, y});
-        return p;
+        return testsupport::drawn_text(text, font, size, x);
     }
     static Pixels drawn(unsigned char c, int font, int size) {
         return drawn(std::string(1, static_cast<char>(c)), font, size);

@@ -12,6 +12,7 @@
 #include "platform/graphics.hpp"
 #include "platform/internal.hpp"
 #include "platform/platform.hpp"
+#include "support/screen.hpp"
 
 namespace {
 
@@ -23,12 +24,7 @@ class Graphics : public ::testing::Test {
         cfg.display = display;
         ASSERT_TRUE(platform_begin(cfg));
         begun_ = true;
-        registerfarbgidriver(CGA_driver_far);
-        registerfarbgidriver(EGAVGA_driver_far);
-        registerfarbgidriver(Herc_driver_far);
-        registerfarbgifont(triplex_font_far);
-        initgraph(&driver, &mode, "");
-        ASSERT_EQ(graphresult(), grOk);
+        ASSERT_EQ(testsupport::open_graphics(driver, mode), grOk);
     }
     void SetUp() override { open("vga", EGA, EGAHI); }
     void TearDown() override {
@@ -36,14 +32,7 @@ class Graphics : public ::testing::Test {
     }
 
     // The pixels of the screen that are not 0, as a set of "x,y" in screen coordinates.
-    static std::set<std::pair<int, int>> lit() {
-        std::set<std::pair<int, int>> s;
-        for (int y = 0; y < plat::g_screen.h; ++y)
-            for (int x = 0; x < plat::g_screen.w; ++x)
-                if (plat::g_screen.px[static_cast<size_t>(y) * plat::g_screen.w + x])
-                    s.insert({x, y});
-        return s;
-    }
+    static testsupport::Pixels lit() { return testsupport::lit_pixels(); }
     struct Box {
         int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
         bool empty() const { return x1 < 0; }

@@ -34,6 +34,15 @@ class Menu : public ::testing::Test {
         EXPECT_FALSE(r.timed_out);
         return r;
     }
+    // The menu as first drawn on `display`, which must be its size and in its layout.
+    void menu_shot(const std::string& display, int w, int h, const std::string& layout,
+                   testsupport::Image& img) {
+        RunResult r = run("<idle><shot menu>", display);
+        img = r.shot("menu");
+        ASSERT_EQ(img.w, w);
+        ASSERT_EQ(img.h, h);
+        EXPECT_EQ(r.events("menu").at(0).value("layout", ""), layout);
+    }
     testsupport::TempDir dir_;
 };
 
@@ -125,11 +134,8 @@ TEST_F(Menu, MissingLibraryIsReportedAndTheMenuGoesOn) {
 }
 
 TEST_F(Menu, EgaLayoutHasGreyButtonsWithRedTextTwentyEightApart) {
-    RunResult r = run("<idle><shot menu>");
-    auto img = r.shot("menu");
-    ASSERT_EQ(img.w, 640);
-    ASSERT_EQ(img.h, 350);
-    EXPECT_EQ(r.events("menu").at(0).value("layout", ""), "ega");
+    testsupport::Image img;
+    ASSERT_NO_FATAL_FAILURE(menu_shot("vga", 640, 350, "ega", img));
     for (int row = 0; row < 10; ++row) {
         int y = 48 + 28 * row;
         SCOPED_TRACE("button " + std::to_string(row));
@@ -153,11 +159,8 @@ TEST_F(Menu, EgaLayoutHasGreyButtonsWithRedTextTwentyEightApart) {
 }
 
 TEST_F(Menu, CgaLayoutOverlapsItsButtonsByFourPixels) {
-    RunResult r = run("<idle><shot menu>", "cga");
-    auto img = r.shot("menu");
-    ASSERT_EQ(img.w, 640);
-    ASSERT_EQ(img.h, 200);
-    EXPECT_EQ(r.events("menu").at(0).value("layout", ""), "cga");
+    testsupport::Image img;
+    ASSERT_NO_FATAL_FAILURE(menu_shot("cga", 640, 200, "cga", img));
     for (int row = 1; row < 10; ++row) {
         int y = 35 + 14 * row;
         SCOPED_TRACE("button " + std::to_string(row));
@@ -170,11 +173,8 @@ TEST_F(Menu, CgaLayoutOverlapsItsButtonsByFourPixels) {
 }
 
 TEST_F(Menu, HerculesLayoutIsWhiteOnBlackWithoutAgeColumn) {
-    RunResult r = run("<idle><shot menu>", "herc");
-    auto img = r.shot("menu");
-    ASSERT_EQ(img.w, 720);
-    ASSERT_EQ(img.h, 348);
-    EXPECT_EQ(r.events("menu").at(0).value("layout", ""), "herc");
+    testsupport::Image img;
+    ASSERT_NO_FATAL_FAILURE(menu_shot("herc", 720, 348, "herc", img));
     for (int row = 0; row < 10; ++row) {
         int y = 48 + 28 * row;
         EXPECT_EQ(img.at(40, y), palette(15)) << row;

@@ -234,7 +234,11 @@ TEST_F(ClearFacade, ADamagedCompanionPlaysTheBitsAndIsToldOnce) {
         EXPECT_EQ(slb_bytes_played, b.size());
     }
     speech_close();
-    EXPECT_EQ(clear_events().size(), 1u);
+    const auto told = clear_events();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].value("library", ""), "lib.slb");
+    // The companion that was looked for, which a build without the synthesiser has none of.
+    EXPECT_EQ(told[0].value("companion", ""), synth_built() ? cpath : "");
 }
 
 TEST_F(ClearFacade, ACompanionOfOtherRecordingsIsNotPlayed) {

@@ -136,6 +136,23 @@ std::vector<PackCase> pack_cases() {
 
 }  // namespace
 
+// The threshold methods hold their level between the thresholds: a wave that stays within
+// them, faint after loud, changes no bit. (Adaptive's threshold follows the loud 1.0 here to
+// about 0.1, above the floor; both then give the same bits.)
+TEST(OneBitThresholds, TheLevelHoldsUntilTheWavePassesTheOtherThreshold) {
+    const std::vector<float> x = {0.0f,  0.01f, 1.0f, 0.5f, 0.01f, -0.01f, -0.5f, -0.01f,
+                                  0.01f, 0.5f,  0.0f, 0.0f, 0.3f,  -0.3f,  0.0f,  0.0f};
+    // At rest first; high from the 1.0 on until the -0.5, high again from the 0.5 to the -0.3.
+    const std::vector<uint8_t> want = {0b00111100, 0b01111000};
+    for (OneBitMethod m : {OneBitMethod::schmitt, OneBitMethod::adaptive}) {
+        SCOPED_TRACE(one_bit_method_name(m));
+        ConvertOptions opt;
+        opt.method = m;
+        opt.hysteresis = 0.02;
+        EXPECT_EQ(one_bit_from_samples(x, opt), want);
+    }
+}
+
 TEST(VoicePacking, EveryPackedFormDecodesBackThroughTheProgramsDecoder) {
     // Each packing, and method 2 with a spread of chosen escapes (one- and two-byte ones,
     // including escapes that occur in the data and pairs that occur back to back), on data

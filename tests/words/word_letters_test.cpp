@@ -13,10 +13,11 @@
 #include "platform/graphics.hpp"
 #include "platform/internal.hpp"
 #include "platform/platform.hpp"
+#include "support/screen.hpp"
 
 namespace {
 
-using Pixels = std::set<std::pair<int, int>>;
+using testsupport::Pixels;
 
 class WordLetters : public testing::Test {
   protected:
@@ -24,29 +25,13 @@ class WordLetters : public testing::Test {
         PlatformConfig cfg;
         cfg.headless = true;
         ASSERT_TRUE(platform_begin(cfg));
-        registerfarbgidriver(EGAVGA_driver_far);
-        registerfarbgifont(triplex_font_far);
-        int driver = EGA, mode = EGAHI;
-        initgraph(&driver, &mode, "");
-        ASSERT_EQ(graphresult(), grOk);
+        ASSERT_EQ(testsupport::open_graphics(), grOk);
     }
     void TearDown() override { platform_end(0, "test"); }
 
     // The pixels a character lights, drawn at (100, 100) from its top left.
     static Pixels drawn(unsigned char c, int font, int size) {
-        setviewport(0, 0, getmaxx(), getmaxy(), 1);
-        clearviewport();
-        setcolor(15);
-        settextjustify(LEFT_TEXT, TOP_TEXT);
-        settextstyle(font, 0, size);
-        const char text[2] = {static_cast<char>(c), '\0'};
-        outtextxy(100, 100, text);
-        Pixels p;
-        for (int y = 0; y < plat::g_screen.h; ++y)
-            for (int x = 0; x < plat::g_screen.w; ++x)
-                if (plat::g_screen.px[static_cast<size_t>(y) * plat::g_screen.w + x])
-                    p.insert({x, y});
-        return p;
+        return testsupport::drawn_text(std::string(1, static_cast<char>(c)), font, size);
     }
 };
 

@@ -24,6 +24,7 @@
 #include "shell/shell.hpp"
 #include "speech/speech.hpp"
 #include "speech/synth.hpp"
+#include "support/screen.hpp"
 #include "words/words_fixture.hpp"
 
 namespace {
@@ -42,15 +43,8 @@ class WordList : public ::testing::Test {
         cfg.trace_file = voice_.path() + "/trace.jsonl";
         ASSERT_TRUE(platform_begin(cfg));
         begun_ = true;
-        registerfarbgidriver(EGAVGA_driver_far);
-        registerfarbgifont(triplex_font_far);
-        int driver = EGA, mode = EGAHI;
-        initgraph(&driver, &mode, "");
-        ASSERT_EQ(graphresult(), grOk);
-        max_x = static_cast<int16_t>(getmaxx());
-        max_y = static_cast<int16_t>(getmaxy());
-        center_x = max_x / 2;
-        center_y = max_y / 2;
+        ASSERT_EQ(testsupport::open_graphics(), grOk);
+        testsupport::take_screen_size();
         clear_table();
     }
     void TearDown() override { end(); }

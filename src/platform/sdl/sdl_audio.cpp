@@ -30,6 +30,18 @@ SdlAudio::~SdlAudio() {
     if (started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+// With mu_ held: no sound from now on, for SDL's reason `error`, told when asked.
+void SdlAudio::fail(const std::string& error) {
+    failed_ = true;
+    error_ = error;
+    if (report_) {
+        const std::string told =
+            tr_format(tr_utf8("letravox: no sound (%s); going on silently"), error.c_str());
+        std::fprintf(stderr, "%s\n", told.c_str());
+        message_log(told);
+    }
+}
+
 void SdlAudio::want(bool open) {
     std::unique_lock<std::mutex> lk(mu_);
     if (open && !started_ && !failed_) {
@@ -39,14 +51,7 @@ void SdlAudio::want(bool open) {
         const std::string error = ok ? "" : SDL_GetError();
         lk.lock();
         if (!ok) {
-            failed_ = true;
-            error_ = error;
-            if (report_) {
-                const std::string told =
-                    tr_format(tr_utf8("letravox: no sound (%s); going on silently"), error.c_str());
-                std::fprintf(stderr, "%s\n", told.c_str());
-                message_log(told);
-            }
+            fail(error);
             cv_.notify_all();
             return;
         }
@@ -110,14 +115,7 @@ bool SdlAudio::open_device() {
     if (!id) {
         const std::string error = SDL_GetError();
         std::lock_guard<std::mutex> lk(mu_);
-        failed_ = true;
-        error_ = error;
-        if (report_) {
-            const std::string told =
-                tr_format(tr_utf8("letravox: no sound (%s); going on silently"), error.c_str());
-            std::fprintf(stderr, "%s\n", told.c_str());
-            message_log(told);
-        }
+        fail(error);
         return false;
     }
     {

@@ -48,6 +48,7 @@ class SdlAudio {
   private:
     void run();
     bool open_device();
+    void fail(const std::string& error);
     static void callback(void* self, unsigned char* stream, int len);
 
     std::mutex stream_mu_;
