@@ -3,8 +3,12 @@
 // as written, and the page's program, which has the language's catalogue, tells the parent.
 #include "platform/catalogue.hpp"
 
-const char* tr(const char* english) { return english; }
-const char* tr_utf8(const char* english) { return english; }
+const char* tr(const char* english) {
+    return english;
+}
+const char* tr_utf8(const char* english) {
+    return english;
+}
 const char* tr_n(const char* one, const char* other, unsigned long n) {
     return n == 1 ? one : other;
 }
