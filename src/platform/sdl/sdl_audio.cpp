@@ -154,6 +154,10 @@ void SdlAudio::run() {
             SDL_CloseAudioDevice(id);
             lk.lock();
         } else if (stop_) {
+            // SDL keeps a thread's error text in storage of the thread's own, which it frees
+            // by itself only for threads it made.
+            lk.unlock();
+            SDL_TLSCleanup();
             return;
         }
     }
