@@ -182,10 +182,6 @@ std::array<double, SEARCH_ORDER> hop_weights(const std::vector<double>& s, size_
     return w;
 }
 
-inline bool candidate_less(const Candidate* c, uint8_t a, uint8_t b) {
-    return c[a].cost < c[b].cost || (c[a].cost == c[b].cost && a < b);
-}
-
 inline void put_bit(std::vector<uint8_t>& out, size_t i, uint8_t bit) {
     if (bit) out[i >> 3] |= static_cast<uint8_t>(0x80 >> (i & 7));
 }
@@ -226,13 +222,56 @@ int extend_paths(const Path* cur, int m, const SearchPlan& plan, size_t t, const
 
 // The candidates that survive, in order: the cheapest `max_paths`, ties to the earlier
 // candidate, kept in candidate order. Gives how many.
+//
+// The selection is a quickselect whose partitions take no branch on the costs: the costs of a
+// sample's candidates are as good as random against each other, and a partition that branched
+// on them would mispredict about every second comparison (this was most of the search's time).
+// Any exact selection gives the same set, the order being strict (costs, then candidates).
 int choose_survivors(const Candidate* cand, int nc, int max_paths, uint8_t* order) {
-    for (int i = 0; i < nc; ++i) order[i] = static_cast<uint8_t>(i);
-    if (nc <= max_paths) return nc;
-    std::nth_element(order, order + max_paths, order + nc,
-                     [&](uint8_t a, uint8_t b) { return candidate_less(cand, a, b); });
+    if (nc <= max_paths) {
+        for (int i = 0; i < nc; ++i) order[i] = static_cast<uint8_t>(i);
+        return nc;
+    }
+    static_assert(2 * SEARCH_MAX_PATHS <= 64, "the chosen candidates are kept in 64 bits");
+    auto less = [cand](uint8_t a, uint8_t b) {
+        const double ca = cand[a].cost, cb = cand[b].cost;
+        return (ca < cb) | ((ca == cb) & (a < b));
+    };
+    uint8_t range[2 * SEARCH_MAX_PATHS], below[2 * SEARCH_MAX_PATHS], above[2 * SEARCH_MAX_PATHS];
+    for (int i = 0; i < nc; ++i) range[i] = static_cast<uint8_t>(i);
+    int n = nc, need = max_paths;
     uint64_t chosen = 0;
-    for (int i = 0; i < max_paths; ++i) chosen |= uint64_t{1} << order[i];
+    while (need > 0) {
+        if (n == need) {
+            for (int i = 0; i < n; ++i) chosen |= uint64_t{1} << range[i];
+            break;
+        }
+        // The pivot: the middle one of the first, middle and last.
+        uint8_t a = range[0], b = range[n / 2], c = range[n - 1];
+        if (less(b, a)) std::swap(a, b);
+        if (less(c, b)) b = less(c, a) ? a : c;
+        const uint8_t pivot = b;
+        int nb = 0, na = 0;
+        for (int i = 0; i < n; ++i) {
+            const uint8_t e = range[i];
+            const bool is_below = less(e, pivot);
+            below[nb] = e;
+            above[na] = e;
+            nb += is_below;
+            na += !is_below & (e != pivot);
+        }
+        if (nb >= need) {
+            std::copy(below, below + nb, range);
+            n = nb;
+        } else {
+            // All below the pivot, and the pivot, survive; the rest come from above it.
+            for (int i = 0; i < nb; ++i) chosen |= uint64_t{1} << below[i];
+            chosen |= uint64_t{1} << pivot;
+            need -= nb + 1;
+            std::copy(above, above + na, range);
+            n = na;
+        }
+    }
     for (int i = 0; chosen; ++i, chosen &= chosen - 1)
         order[i] = static_cast<uint8_t>(std::countr_zero(chosen));
     return max_paths;

@@ -437,6 +437,61 @@ TEST(SearchEncoder, WithAPathForEverySequenceItFindsTheCheapest) {
     }
 }
 
+TEST(SearchEncoder, WithFewerPathsItKeepsTheCheapestCandidatesAtEverySample) {
+    // Where there are more candidates than paths, the cheapest survive, ties to the earlier
+    // candidate. Here every candidate is a whole sequence of bits, priced from the start by
+    // search_cost; the search's answer must be the cheapest of the sequences that survive.
+    const SearchPlan whole = search_plan(fixture());
+    constexpr size_t kSamples = 160;
+    for (int paths : {1, 2, 5, SEARCH_MAX_PATHS}) {
+        SCOPED_TRACE(std::to_string(paths) + " paths");
+        std::vector<std::vector<uint8_t>> kept = {{}};  // one bit an entry
+        SearchPlan prefix;
+        prefix.weights = whole.weights;
+        std::vector<double> costs;
+        auto pack = [](const std::vector<uint8_t>& seq) {
+            std::vector<uint8_t> bytes((seq.size() + 7) / 8, 0);
+            for (size_t i = 0; i < seq.size(); ++i)
+                if (seq[i]) bytes[i / 8] |= static_cast<uint8_t>(0x80 >> (i % 8));
+            return bytes;
+        };
+        for (size_t t = 0; t < kSamples; ++t) {
+            prefix.target.push_back(whole.target[t]);
+            prefix.held.push_back(whole.held[t]);
+            std::vector<std::vector<uint8_t>> cand;
+            for (const std::vector<uint8_t>& seq : kept) {
+                const uint8_t last = seq.empty() ? 0 : seq.back();
+                for (uint8_t bit = 0; bit < 2; ++bit) {
+                    if (whole.held[t] && bit != last) continue;
+                    cand.push_back(seq);
+                    cand.back().push_back(bit);
+                }
+            }
+            std::vector<double> cost;
+            for (const std::vector<uint8_t>& seq : cand)
+                cost.push_back(search_cost(prefix, pack(seq)));
+            std::vector<size_t> rank(cand.size());
+            for (size_t i = 0; i < rank.size(); ++i) rank[i] = i;
+            std::stable_sort(rank.begin(), rank.end(),
+                             [&](size_t a, size_t b) { return cost[a] < cost[b]; });
+            if (rank.size() > static_cast<size_t>(paths)) rank.resize(static_cast<size_t>(paths));
+            std::sort(rank.begin(), rank.end());
+            kept.clear();
+            costs.clear();
+            for (size_t i : rank) {
+                kept.push_back(cand[i]);
+                costs.push_back(cost[i]);
+            }
+        }
+        const size_t best =
+            static_cast<size_t>(std::min_element(costs.begin(), costs.end()) - costs.begin());
+        SearchPlan plan = prefix;
+        double cost = 0;
+        EXPECT_EQ(search_encode(plan, paths, &cost), pack(kept[best]));
+        EXPECT_DOUBLE_EQ(cost, costs[best]);
+    }
+}
+
 TEST(SearchEncoder, SameRecordingSameBits) {
     const std::vector<float> x = fixture();
     const ConvertOptions opt = convert_options_for(ConvertUse::speech);
