@@ -118,10 +118,14 @@ ConvertOptions convert_options_for(ConvertUse use) {
             opt.search_noise_margin_db = 8;
             break;
         case ConvertUse::song:
-            // The synthesiser's silence is digital, so a low hysteresis is safe; the search
-            // kept fewer of the song's notes in tune.
+            // The threshold, the wave's spectrum not tilted: its crossings follow the sung
+            // note's fundamental. Tilted towards the formants, as for speech, alternate periods
+            // of the high notes crossed differently and were heard an octave down; the search
+            // kept fewer of the notes in tune still. The synthesiser's silence is digital, so a
+            // hysteresis this low is safe.
             opt.method = OneBitMethod::schmitt;
-            opt.hysteresis = 0.01;
+            opt.hysteresis = 0.002;
+            opt.pre_emphasis = 0;
             break;
     }
     return opt;

@@ -22,7 +22,7 @@ enum class OneBitMethod {
 
 // Bumped whenever what a preset makes of the same recording changes, so that stored
 // conversions (a cache of words) are made again.
-inline constexpr int VOICE_ENCODER_VERSION = 5;
+inline constexpr int VOICE_ENCODER_VERSION = 6;
 
 struct ConvertOptions {
     OneBitMethod method = OneBitMethod::schmitt;

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The other languages' voices as the build makes them: each language's libraries hold every
-// key the program says in that language (its own letters and words), and nothing else; the
+// key the program says in that language (its own letters and words), and nothing else; each
+// language's song, and English's, is sung in tune as the speaker plays it; the
 // library tool's check agrees, and names a letter that is missing; a letter beyond A to Z is
 // found by the program's reader by its capital in UTF-8.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -127,6 +129,123 @@ TEST(LanguageVoices, EachHoldsEveryKeyTheProgramSaysInItsLanguageAndNoOther) {
         const double want = song_seconds(lang_dir(code) + "/song.tsv");
         ASSERT_GT(want, 10.0);
         EXPECT_NEAR(static_cast<double>(bits.size()) * 8 / SPEAKER_SAMPLE_RATE, want, 1.0);
+    }
+}
+
+// A note's pitch as a listener would name it, found without knowing the note: YIN (de Cheveigne
+// and Kawahara, 2002) over 40 ms frames every 10 ms, each frame's period the first dip of the
+// cumulative-mean-normalised difference below 0.15 (else its least) between 70 and 500 Hz,
+// placed between samples by a parabola; the frames whose dip is deeper than 0.25 are voiced, and
+// the pitch is their median. 0 where fewer than three frames are voiced.
+struct Dip {
+    double hz = 0, depth = 1;
+};
+Dip yin_frame(const std::vector<float>& x, int rate, size_t from, size_t n) {
+    const size_t min_lag = static_cast<size_t>(rate / 500),
+                 max_lag = static_cast<size_t>(rate / 70);
+    std::vector<double> dn(max_lag + 2, 1);
+    double running = 0;
+    for (size_t lag = 1; lag <= max_lag + 1; ++lag) {
+        double d = 0;
+        for (size_t i = from; i < from + n; ++i) {
+            const double e = double(x[i]) - x[i + lag];
+            d += e * e;
+        }
+        running += d;
+        dn[lag] = running > 0 ? d * static_cast<double>(lag) / running : 1;
+    }
+    size_t at = 0;
+    for (size_t lag = min_lag; lag <= max_lag && !at; ++lag)
+        if (dn[lag] < 0.15) {
+            while (lag + 1 <= max_lag && dn[lag + 1] < dn[lag]) ++lag;
+            at = lag;
+        }
+    if (!at) {
+        at = min_lag;
+        for (size_t lag = min_lag; lag <= max_lag; ++lag)
+            if (dn[lag] < dn[at]) at = lag;
+    }
+    const double c = dn[at - 1] - 2 * dn[at] + dn[at + 1];
+    return {rate / (static_cast<double>(at) + (c != 0 ? 0.5 * (dn[at - 1] - dn[at + 1]) / c : 0)),
+            dn[at]};
+}
+
+double pitch_of_note(const std::vector<float>& x, int rate, size_t from, size_t to) {
+    const size_t frame = static_cast<size_t>(0.04 * rate), hop = static_cast<size_t>(0.01 * rate),
+                 max_lag = static_cast<size_t>(rate / 70);
+    std::vector<double> voiced;
+    for (size_t at = from; at + frame + max_lag + 1 <= std::min(to + max_lag + 1, x.size());
+         at += hop) {
+        const Dip d = yin_frame(x, rate, at, frame);
+        if (d.depth < 0.25) voiced.push_back(d.hz);
+    }
+    if (voiced.size() < 3) return 0;
+    std::sort(voiced.begin(), voiced.end());
+    return voiced[voiced.size() / 2];
+}
+
+double note_hz(const std::string& note) {
+    static const char* const kNames[] = {"C",  "C#", "D",  "D#", "E",  "F",
+                                         "F#", "G",  "G#", "A",  "A#", "B"};
+    static const char* const kFlats[] = {"C",  "Db", "D",  "Eb", "E",  "F",
+                                         "Gb", "G",  "Ab", "A",  "Bb", "B"};
+    const size_t digit = note.find_first_of("0123456789");
+    if (digit == std::string::npos || digit == 0) return 0;
+    const std::string name = note.substr(0, digit);
+    for (int k = 0; k < 12; ++k)
+        if (name == kNames[k] || name == kFlats[k]) {
+            const int midi = 12 * (std::stoi(note.substr(digit)) + 1) + k;
+            return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+        }
+    return 0;
+}
+
+TEST(LanguageVoices, EachSongSingsItsNotesInTuneAsTheSpeakerPlaysIt) {
+    // English's song and each other language's, as the speaker plays its bits: the pitch of
+    // each note over the middle half of its beats within 50 cents (a quarter tone) of the note
+    // its table gives. One note a language may miss, where a sibilant's noise fills that half.
+    std::vector<std::string> codes = built_languages();
+    codes.insert(codes.begin(), "en");
+    constexpr int kRate = 16000;
+    for (const std::string& code : codes) {
+        SCOPED_TRACE(code);
+        const bool english = code == "en";
+        const std::string table = english
+                                      ? std::string(LETRAVOX_SOURCE_DIR) + "/data/voice/song.tsv"
+                                      : lang_dir(code) + "/song.tsv";
+        SlbLibrary song;
+        ASSERT_EQ(song.open((english ? std::string(LETRAVOX_BUILD_DIR) + "/data" : data_dir(code)) +
+                            "/abcsong.slb"),
+                  "");
+        std::vector<uint8_t> bits;
+        ASSERT_EQ(song.load("abcsong", bits), "");
+        const std::vector<float> played = speaker_render_bits(bits.data(), bits.size(), kRate, 100);
+        double bpm = 0, t = 0;
+        int notes = 0, in_tune = 0;
+        std::string off;
+        for (const std::string& line : lines_of(table)) {
+            const std::vector<std::string> c = split(line, '\t');
+            if (c.size() == 2 && c[0] == "tempo") bpm = std::stod(c[1]);
+            if (c.size() != 3) continue;
+            ASSERT_GT(bpm, 0);
+            const double beats = std::stod(c[2]) * 60 / bpm, want = note_hz(c[1]);
+            ASSERT_GT(want, 0) << c[1];
+            const double f =
+                pitch_of_note(played, kRate, static_cast<size_t>((t + 0.25 * beats) * kRate),
+                              static_cast<size_t>((t + 0.75 * beats) * kRate));
+            ++notes;
+            if (f > 0 && std::fabs(1200 * std::log2(f / want)) < 50) {
+                ++in_tune;
+            } else {
+                char buf[96];
+                std::snprintf(buf, sizeof buf, " %s at %.1f s, %s: %.0f Hz against %.0f Hz;",
+                              c[0].c_str(), t, c[1].c_str(), f, want);
+                off += buf;
+            }
+            t += beats;
+        }
+        ASSERT_GT(notes, 20);
+        EXPECT_GE(in_tune, notes - 1) << in_tune << " of " << notes << " in tune;" << off;
     }
 }
 
