@@ -29,6 +29,7 @@
                      [--idle-seconds S] [--gl] [--chromium PATH]
 """
 import argparse
+import base64
 import gzip
 import json
 import os
@@ -429,6 +430,37 @@ def banger(b, base, seconds, setting=""):
     b.call("Page.navigate", url="about:blank")
 
 
+# A page that does nothing but change a canvas of the picture's size, scaled to the window as
+# the program's view is, at a given rate: `rows` of its 350 rows each frame.
+FLOOR_PAGE = """<!DOCTYPE html><html><body style="margin:0;background:#000">
+<canvas id="c" width="640" height="350" style="width:100vw;image-rendering:pixelated"></canvas>
+<script>
+var c = document.getElementById('c').getContext('2d', {alpha: false, desynchronized: true});
+// Two pictures made once and shown in turn, so that the page's own work is next to nothing.
+var imgs = [0, 1].map(function (k) {
+    var img = c.createImageData(640, ROWS);
+    for (var i = 0; i < img.data.length; i += 4) {
+        img.data[i] = k ? 200 : 20; img.data[i + 1] = (i >> 6) & 255; img.data[i + 2] = 80;
+        img.data[i + 3] = 255;
+    }
+    return img;
+}), n = 0;
+setInterval(function () { c.putImageData(imgs[n++ & 1], 0, 0); }, 1000 / FPS);
+</script></body></html>"""
+
+
+def animating_floor(b, seconds, fps, rows):
+    """CPU of all of Chromium while a bare page changes `rows` rows of a 640x350 canvas `fps`
+    times a second: what any page that animates so costs in this browser."""
+    page = FLOOR_PAGE.replace("ROWS", str(rows)).replace("FPS", "%.1f" % fps)
+    b.call("Page.navigate", url="data:text/html;base64," +
+           base64.b64encode(page.encode()).decode())
+    time.sleep(1.5)
+    total, _ = cpu_percent(b, seconds)
+    b.call("Page.navigate", url="about:blank")
+    return total
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__,
                                  formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -506,6 +538,11 @@ def main():
                   "times a second, %d frames" % (busy, busy / 10, wakes, redrawn))
 
             banger(b, base, a.banger_seconds)
+            print("== the least any page animating so costs here: a bare page changing a 640x350 "
+                  "canvas 42 times a second (%.0f s each)" % a.banger_seconds)
+            for rows in (350, 16):
+                print("  %3d rows a frame          %6.2f %% of one core" % (
+                    rows, animating_floor(b, a.banger_seconds, 42, rows)))
             if a.gl:
                 g = cdp.Browser(a.chromium, 1280, 960, gpu=GL_FLAGS)
                 try:
