@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "speech/synth_library.hpp"
 #include "speech/synth_settings.hpp"
 #include "voice/clear_sound.hpp"
 #include "voice/converter.hpp"
@@ -40,14 +41,7 @@ std::string speak(const char* utf8, const char* voice) {
     espeak_SetSynthCallback(on_samples);
     if (espeak_SetVoiceByName(voice) != EE_OK)
         return std::string("the speech synthesiser has no voice ") + voice;
-    const SynthSettings& s = SYNTH_SETTINGS;
-    espeak_SetParameter(espeakRATE, s.rate, 0);
-    espeak_SetParameter(espeakPITCH, s.pitch, 0);
-    espeak_SetParameter(espeakRANGE, s.range, 0);
-    espeak_SetParameter(espeakVOLUME, s.volume, 0);
-    espeak_SetParameter(espeakWORDGAP, s.word_gap, 0);
-    espeak_SetParameter(espeakCAPITALS, s.capitals, 0);
-    espeak_SetParameter(espeakPUNCTUATION, espeakPUNCT_NONE, 0);
+    synth_library_set_parameters();
     const std::string text = utf8;
     if (espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr,
                      nullptr) != EE_OK)

@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "platform/language.hpp"
+#include "speech/synth_library.hpp"
 #include "speech/synth_settings.hpp"
 #include "voice/clear_sound.hpp"
 #include "voice/converter.hpp"
@@ -68,16 +69,9 @@ std::string speak_here(const std::string& utf8, std::vector<short>& samples, int
     if (rate <= 0)
         return tr_utf8("the speech synthesiser cannot be started (is espeak-ng-data installed?)");
     espeak_SetSynthCallback(on_samples);
-    const SynthSettings& s = SYNTH_SETTINGS;
     if (espeak_SetVoiceByName(synth_voice()) != EE_OK)
         return std::string("the speech synthesiser has no voice ") + synth_voice();
-    espeak_SetParameter(espeakRATE, s.rate, 0);
-    espeak_SetParameter(espeakPITCH, s.pitch, 0);
-    espeak_SetParameter(espeakRANGE, s.range, 0);
-    espeak_SetParameter(espeakVOLUME, s.volume, 0);
-    espeak_SetParameter(espeakWORDGAP, s.word_gap, 0);
-    espeak_SetParameter(espeakCAPITALS, s.capitals, 0);
-    espeak_SetParameter(espeakPUNCTUATION, espeakPUNCT_NONE, 0);
+    synth_library_set_parameters();
     sink = &samples;
     // Plain text: no markup and no phoneme input are read from a word.
     espeak_ERROR e = espeak_Synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0,
