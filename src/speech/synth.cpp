@@ -5,6 +5,32 @@
 
 #include "platform/catalogue.hpp"
 
+#if LETRAVOX_SYNTH || LETRAVOX_SYNTH_WEB
+
+#include "platform/language.hpp"
+#include "speech/synth_settings.hpp"
+#include "voice/converter.hpp"
+
+namespace {
+
+// The voice of the language the program speaks; English's is the one its recordings were made in.
+const char* synth_voice() {
+    return &language() == &languages()[0] ? SYNTH_SETTINGS.voice : language().voice;
+}
+
+// What names a made word's sound: the synthesiser's version, the voice and its settings, and
+// the converter's version.
+std::string synth_id_of(const char* version) {
+    const SynthSettings& s = SYNTH_SETTINGS;
+    return std::string("espeak-ng ") + version + " " + synth_voice() + " " +
+           std::to_string(s.rate) + "wpm " + std::to_string(s.pitch) + "/" +
+           std::to_string(s.range) + " encoder " + std::to_string(VOICE_ENCODER_VERSION);
+}
+
+}  // namespace
+
+#endif
+
 #if LETRAVOX_SYNTH
 
 #include <espeak-ng/speak_lib.h>
@@ -36,11 +62,6 @@ extern "C" __attribute__((visibility("default"))) void* create_audio_device_obje
 }
 
 namespace {
-
-// The voice of the language the program speaks; English's is the one its recordings were made in.
-const char* synth_voice() {
-    return &language() == &languages()[0] ? SYNTH_SETTINGS.voice : language().voice;
-}
 
 // The converter, with the preset the default voice's speech is made with. Its version goes
 // into the cache's key, so that words kept from another converter are made again.
@@ -150,10 +171,7 @@ bool synth_built() {
 
 std::string synth_id() {
     const char* version = espeak_Info(nullptr);
-    const SynthSettings& s = SYNTH_SETTINGS;
-    return std::string("espeak-ng ") + (version ? version : "?") + " " + synth_voice() + " " +
-           std::to_string(s.rate) + "wpm " + std::to_string(s.pitch) + "/" +
-           std::to_string(s.range) + " encoder " + std::to_string(VOICE_ENCODER_VERSION);
+    return synth_id_of(version ? version : "?");
 }
 
 // The synthesiser keeps state from one word to the next that nothing of its interface resets,
@@ -225,28 +243,14 @@ std::string synth_make(const std::string& utf8, std::vector<uint8_t>& bits,
 
 #elif LETRAVOX_SYNTH_WEB  // a web page: the page's own synthesiser module, fetched when needed
 
-#include "platform/language.hpp"
 #include "platform/web/web_synth.hpp"
-#include "speech/synth_settings.hpp"
-#include "voice/converter.hpp"
-
-namespace {
-
-const char* synth_voice() {
-    return &language() == &languages()[0] ? SYNTH_SETTINGS.voice : language().voice;
-}
-
-}  // namespace
 
 bool synth_built() {
     return true;
 }
 
 std::string synth_id() {
-    const SynthSettings& s = SYNTH_SETTINGS;
-    return std::string("espeak-ng ") + LETRAVOX_SYNTH_WEB_VERSION + " " + synth_voice() + " " +
-           std::to_string(s.rate) + "wpm " + std::to_string(s.pitch) + "/" +
-           std::to_string(s.range) + " encoder " + std::to_string(VOICE_ENCODER_VERSION);
+    return synth_id_of(LETRAVOX_SYNTH_WEB_VERSION);
 }
 
 // The page's module gives the finished recording; its samples stay there.
